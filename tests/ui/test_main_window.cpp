@@ -1,0 +1,279 @@
+#include "MainWindowFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QWindow>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Only digits, with nothing else chosen.
+const std::string DigitsOnly = "[Checked]\nSpinEdit1=3\ncb_Namber=1\ncb_LatinAlf=0\ncb_RusAlf=0\n";
+
+bool AllOf(const QString& text, const QString& alphabet)
+{
+    return std::all_of(text.begin(), text.end(), [&](QChar c) { return alphabet.contains(c); });
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, WithoutSettingsFileTheDefaultsShow)
+{
+    Open();
+    ExpectBoxes({{"cb_Namber", true, true},
+                 {"cb_LatinAlf", true, true},
+                 {"cb_PropLat", true, true},
+                 {"cb_StrochLat", true, true},
+                 {"cb_RusAlf", false, true},
+                 {"cb_PropRus", false, false},
+                 {"cb_StrochRus", false, false},
+                 {"cb_AUtoCopyToClip", false, true}});
+    EXPECT_EQ(Control<QSpinBox>("SpinEdit1")->value(), 10);
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
+TEST_F(MainWindowTest, LoadedStateShowsInTheBoxes)
+{
+    // Both alphabets on: the Russian key comes later and wins; its case keys are both 0, so the
+    // rules leave the upper case checked; the Latin upper case is disabled by its own key.
+    WriteSettings(
+        "[Checked]\nSpinEdit1=999\ncb_Namber=0\ncb_LatinAlf=1\ncb_RusAlf=1\ncb_PropRus=0\ncb_StrochRus=0\n"
+        "cb_AUtoCopyToClip=1\n[Enabled]\ncb_PropLat=0\ncb_PropRus=1\ncb_StrochRus=1\n");
+    Open();
+    ExpectBoxes({{"cb_Namber", false, true},
+                 {"cb_LatinAlf", false, true},
+                 {"cb_PropLat", true, false},
+                 {"cb_RusAlf", true, true},
+                 {"cb_PropRus", true, true},
+                 {"cb_StrochRus", false, true},
+                 {"cb_AUtoCopyToClip", true, true}});
+    EXPECT_EQ(Control<QSpinBox>("SpinEdit1")->value(), 50);
+}
+
+TEST_F(MainWindowTest, ClickingAnAlphabetRunsTheWorkedCascade)
+{
+    Open();
+    ClickBox("cb_RusAlf");
+    ExpectBoxes({{"cb_LatinAlf", false, true},
+                 {"cb_PropLat", true, false},
+                 {"cb_StrochLat", true, false},
+                 {"cb_RusAlf", true, true},
+                 {"cb_PropRus", true, true},
+                 {"cb_StrochRus", true, true}});
+
+    ClickBox("cb_PropLat");  // disabled: the click changes nothing
+    ExpectBoxes({{"cb_PropLat", true, false}});
+
+    ClickBox("cb_LatinAlf");
+    ExpectBoxes({{"cb_LatinAlf", true, true},
+                 {"cb_PropLat", true, true},
+                 {"cb_RusAlf", false, true},
+                 {"cb_PropRus", true, false},
+                 {"cb_StrochRus", true, false}});
+}
+
+TEST_F(MainWindowTest, UncheckingTheLastCaseChecksTheOtherByClickAndBySpace)
+{
+    Open();
+    ClickBox("cb_PropLat");
+    ExpectBoxes({{"cb_PropLat", false, true}, {"cb_StrochLat", true, true}});
+
+    Control("cb_StrochLat")->setFocus();
+    Press(Qt::Key_Space);
+    ExpectBoxes({{"cb_PropLat", true, true}, {"cb_StrochLat", false, true}});
+
+    ClickBox("cb_RusAlf");
+    ClickBox("cb_StrochRus");  // its own rule runs on click alone
+    ExpectBoxes({{"cb_PropRus", true, true}, {"cb_StrochRus", false, true}});
+    ClickBox("cb_PropRus");
+    ExpectBoxes({{"cb_PropRus", false, true}, {"cb_StrochRus", true, true}});
+}
+
+TEST_F(MainWindowTest, FocusLeavingACheckedAlphabetChecksBothItsCases)
+{
+    Open();
+    ClickBox("cb_PropLat");
+    ASSERT_FALSE(Control("cb_PropLat")->isChecked());
+
+    Control("cb_LatinAlf")->setFocus();
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Control("cb_PropLat"));
+    ExpectBoxes({{"cb_LatinAlf", true, true}, {"cb_PropLat", true, true}, {"cb_StrochLat", true, true}});
+}
+
+TEST_F(MainWindowTest, FocusLeavingAnUncheckedAlphabetKeepsItsCasesAndDisablesThem)
+{
+    WriteSettings("[Checked]\ncb_LatinAlf=0\n[Enabled]\ncb_PropLat=1\ncb_StrochLat=1\n");
+    Open();
+    ExpectBoxes({{"cb_PropLat", true, true}});  // as the file says, until the Latin rule runs
+
+    Control("cb_LatinAlf")->setFocus();
+    Press(Qt::Key_Tab);
+    ExpectBoxes({{"cb_PropLat", true, false}, {"cb_StrochLat", true, false}});
+    EXPECT_EQ(QApplication::focusWidget(), Control("cb_RusAlf"));  // disabled boxes are skipped
+}
+
+TEST_F(MainWindowTest, ButtonWithOnlyDigitsGivesDigitsSelectedAndLeavesTheClipboard)
+{
+    WriteSettings(DigitsOnly);
+    Open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
+
+    const auto* edit = Control<QLineEdit>("EditPasw");
+    EXPECT_EQ(edit->text().size(), 3);
+    EXPECT_TRUE(AllOf(edit->text(), QStringLiteral("0123456789"))) << edit->text().toStdString();
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST_F(MainWindowTest, NoGroupChosenWarnsAndChangesNothing)
+{
+    WriteSettings("[Checked]\ncb_Namber=0\ncb_LatinAlf=0\ncb_RusAlf=0\ncb_AUtoCopyToClip=1\n");
+    Open();
+    Control<QLineEdit>("EditPasw")->setText(QStringLiteral("before"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+
+    QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
+
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_TRUE(reporter.reports[0].warning);
+    EXPECT_EQ(reporter.reports[0].caption, "ОШИБКА");
+    EXPECT_EQ(reporter.reports[0].text, "Необходимо выбрать хотябы один параметр генерации пароля!");
+    EXPECT_EQ(Password(), QStringLiteral("before"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// Enter pressed while the length box still holds what was typed: the typed text decides.
+struct TTypedLength {
+    const char* typed;  // "." stands for the locale's decimal separator
+    int length;
+};
+
+void PrintTo(const TTypedLength& param, std::ostream* out)
+{
+    *out << '"' << param.typed << "\" gives " << param.length;
+}
+
+class TypedLengthTest : public MainWindowTest, public ::testing::WithParamInterface<TTypedLength> {};
+
+TEST_P(TypedLengthTest, EnterInTheLengthBoxUsesTheTypedText)
+{
+    Open();
+    const QString typed = QString::fromLatin1(GetParam().typed).replace(u'.', QLocale().decimalPoint());
+    auto* spin = Control<QSpinBox>("SpinEdit1");
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, typed);
+    ASSERT_EQ(spin->text(), typed);
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(Password().size(), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TypedLengthTest,
+                         ::testing::Values(TTypedLength{"99", 50}, TTypedLength{"-5", 3}, TTypedLength{"7", 7},
+                                           TTypedLength{"1.5", 3}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainWindowTest, TypedLengthThenAMouseClickOnTheButton)
+{
+    Open();
+    auto* spin = Control<QSpinBox>("SpinEdit1");
+    QTest::mouseClick(spin->findChild<QLineEdit*>(), Qt::LeftButton);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QStringLiteral("70"));
+    QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(spin->text(), QStringLiteral("50"));
+    EXPECT_EQ(Password().size(), 50);
+}
+
+TEST_F(MainWindowTest, EnterOnAnyControlPressesTheButton)
+{
+    Open();
+    for (const char* name : {"EditPasw", "cb_LatinAlf", "cb_Namber", "BitBtn1"}) {
+        Control<QWidget>(name)->setFocus();
+        Control<QLineEdit>("EditPasw")->clear();
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Password().size(), 10) << name;
+    }
+}
+
+TEST_F(MainWindowTest, EachPressReplacesThePasswordAndAutoCopyPutsItOnTheClipboard)
+{
+    WriteSettings("[Checked]\ncb_AUtoCopyToClip=1\n");
+    Open();
+    auto* edit = Control<QLineEdit>("EditPasw");
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("typed by the user"));
+
+    Press(Qt::Key_Return);
+    const QString first = Password();
+    EXPECT_EQ(first.size(), 10);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), first);
+
+    QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
+    EXPECT_NE(Password(), first);
+    EXPECT_EQ(edit->selectedText(), Password());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Password());
+}
+
+TEST_F(MainWindowTest, WithoutAStrongRandomSourceNoPasswordIsEverMade)
+{
+    Open([]() -> std::unique_ptr<TRandomSource> { throw TRandomSourceError("no entropy"); });
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_FALSE(reporter.reports[0].warning);
+
+    Control<QWidget>("cb_Namber")->setFocus();
+    Press(Qt::Key_Return);
+    QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
+    EXPECT_TRUE(Password().isEmpty());
+}
+
+TEST_F(MainWindowTest, EscapeDoesNotClose)
+{
+    Open();
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+}
+
+TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
+{
+    Open();
+    ClickBox("cb_RusAlf");
+    auto* spin = Control<QSpinBox>("SpinEdit1");
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QStringLiteral("99"));  // still typed when the window closes
+    ASSERT_TRUE(window->close());
+
+    std::ifstream file(settingsFile);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("SpinEdit1=50"), std::string::npos) << text;
+    EXPECT_NE(text.find("cb_RusAlf=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Top="), std::string::npos) << text;
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
+// Every way of closing runs the save once: the window's own close, the window system's close
+// request, and both after one another.
+TEST_F(MainWindowTest, AnUnwritableSettingsFileIsReportedOnceAndTheWindowStillCloses)
+{
+    if (geteuid() == 0) {
+        // Permission bits do not stop root; a folder that is not there does.
+        settingsFile = settingsFile.parent_path() / "missing" / settingsFile.filename();
+    } else {
+        WriteSettings("[Form]\nTop=50\n");
+        chmod(settingsFile.c_str(), 0444);
+    }
+    Open();
+    window->windowHandle()->close();
+    EXPECT_FALSE(window->isVisible());
+    window->close();
+
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].text.rfind("#203 ", 0), 0u) << reporter.reports[0].text;
+}

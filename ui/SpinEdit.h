@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSpinBox>
+
+// The length box. Its value is what its text reads as: a whole number brought into the box's
+// range, or the minimum when the text is not a whole number. Unlike a stock QSpinBox it lets the
+// user type a number outside the range ("99") and keeps that text until focus leaves the box, so
+// the generate command sees what was typed; Return is left to the window's default button.
+class TSpinEdit : public QSpinBox {
+    Q_OBJECT
+
+public:
+    explicit TSpinEdit(QWidget* parent = nullptr);
+
+    // The box's text read as a whole number and brought into minimum()..maximum().
+    int TextValue() const;
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    int valueFromText(const QString& text) const override;
+    void fixup(QString& input) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool IsAllowedChar(QChar c) const;
+    int ValueOf(const QString& text) const;
+};
