@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAccess.h"
 #include "GeneratorOptions.h"
 #include "Reporter.h"
 
@@ -19,12 +20,14 @@ public:
 // or ".INI" appended when it has none.
 std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 
+// Both take the disk operations as a last argument only so tests can make one fail.
+
 // Reads the fifteen keys in their fixed order and applies each at once, so the interlock rules
 // run as values arrive. On a read failure reports "#204 ..." once and keeps the state reached.
 void LoadConfig(const std::filesystem::path& file, TGeneratorOptions& options, TWindowPlacement& window,
-                TReporter& reporter);
+                TReporter& reporter, TFileIo& io = SystemFileIo());
 
 // Writes all fifteen keys, keeping every other line of an existing file as it was. On a write
 // failure reports "#203 ..." once; the old file is then left untouched.
 void SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
-                const TWindowPlacement& window, TReporter& reporter);
+                const TWindowPlacement& window, TReporter& reporter, TFileIo& io = SystemFileIo());

@@ -119,40 +119,94 @@ TIniText::TIniText(std::string bytes) : bytes_(std::move(bytes))
     Parse();
 }
 
-// Only section headers and the key lines under them are remembered; blank lines, comments and
-// anything else are just bytes between them.
+namespace {
+
+struct TLineSpan {
+    std::size_t end;   // where the line's own bytes end
+    std::size_t next;  // where the next line begins, after the line break
+};
+
+TLineSpan LineFrom(std::string_view all, std::size_t begin)
+{
+    std::size_t end = begin;
+    while (end < all.size() && !IsLineBreak(all[end]))
+        ++end;
+    std::size_t next = end;
+    if (end < all.size())
+        next += all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
+    return {end, next};
+}
+
+bool IsHeader(std::string_view line, std::size_t first)
+{
+    const std::size_t close = line.rfind(']');
+    return line[first] == '[' && close != std::string_view::npos && close > first;
+}
+
+// A "[" line without its "]" is neither header nor key: it is kept but not understood.
+bool IsKey(std::string_view line, std::size_t first)
+{
+    return line[first] != ';' && line[first] != '[' && line.find('=') != std::string_view::npos;
+}
+
+}  // namespace
+
+// Only the section headers are found here. The key lines of a section are looked for the first
+// time a key of that section is asked for, so a large section nobody asks about costs nothing.
 void TIniText::Parse()
 {
     const std::string_view all = bytes_;
     bool lineEndKnown = false;
-    std::size_t begin = 0;
-    while (begin < all.size()) {
-        std::size_t end = begin;
-        while (end < all.size() && !IsLineBreak(all[end]))
-            ++end;
-        std::size_t next = end;
-        if (end < all.size())
-            next += all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
-        if (!lineEndKnown && next > end) {
-            lineEnd_ = all.substr(end, next - end);
+    for (std::size_t begin = 0; begin < all.size();) {
+        const TLineSpan span = LineFrom(all, begin);
+        if (!lineEndKnown && span.next > span.end) {
+            lineEnd_ = all.substr(span.end, span.next - span.end);
             lineEndKnown = true;
         }
-
-        const std::string_view line = all.substr(begin, end - begin);
+        const std::string_view line = all.substr(begin, span.end - begin);
         const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos && line[first] == '[') {
-            // A "[" without a closing "]" is no header; such a line is kept but not understood.
-            const std::size_t close = line.rfind(']');
-            if (close != std::string_view::npos && close > first) {
-                headers_.push_back(entries_.size());
-                entries_.push_back({begin, line.size(), NoText, TKind::Section});
-            }
-        } else if (first != std::string_view::npos && line[first] != ';' && !headers_.empty() &&
-                   line.find('=') != std::string_view::npos) {
-            entries_.push_back({begin, line.size(), NoText, TKind::Key});
+        if (first != std::string_view::npos && IsHeader(line, first)) {
+            headers_.push_back(entries_.size());
+            entries_.push_back({begin, line.size(), NoText, TKind::Section});
         }
-        begin = next;
+        begin = span.next;
     }
+}
+
+void TIniText::IndexKeys(std::size_t header) const
+{
+    if (entries_[header].added || entries_[header].keysIndexed)
+        return;
+    entries_[header].keysIndexed = true;
+
+    const std::string_view all = bytes_;
+    const std::size_t end = SectionBytesEnd(header);
+    std::vector<TEntry> keys;
+    for (std::size_t begin = LineFrom(all, entries_[header].begin).next; begin < end;) {
+        const TLineSpan span = LineFrom(all, begin);
+        const std::string_view line = all.substr(begin, span.end - begin);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && IsKey(line, first))
+            keys.push_back({begin, line.size(), NoText, TKind::Key});
+        begin = span.next;
+    }
+    if (keys.empty())
+        return;
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(header) + 1, keys.begin(), keys.end());
+    for (std::size_t& other : headers_) {
+        if (other > header)
+            other += keys.size();
+    }
+}
+
+// Where the next header that stood in the file begins: headers added since all go at the end.
+std::size_t TIniText::SectionBytesEnd(std::size_t header) const
+{
+    for (auto next = std::upper_bound(headers_.begin(), headers_.end(), header); next != headers_.end(); ++next) {
+        if (!entries_[*next].added)
+            return entries_[*next].begin;
+    }
+    return bytes_.size();
 }
 
 std::string_view TIniText::LineOf(const TEntry& entry) const
@@ -179,6 +233,7 @@ std::size_t TIniText::SectionEnd(std::size_t header) const
 
 std::optional<std::size_t> TIniText::FindKey(std::size_t header, std::string_view key) const
 {
+    IndexKeys(header);
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         if (SameName(KeyName(LineOf(entries_[i])), key))
@@ -192,25 +247,15 @@ std::size_t TIniText::AddedLinePosition(std::size_t header) const
 {
     if (entries_[header].added)
         return bytes_.size();
-    std::size_t end = bytes_.size();
-    for (auto next = std::upper_bound(headers_.begin(), headers_.end(), header); next != headers_.end(); ++next) {
-        if (!entries_[*next].added) {
-            end = entries_[*next].begin;
-            break;
-        }
-    }
+    std::size_t end = SectionBytesEnd(header);
     while (end > entries_[header].begin && (IsBlank(bytes_[end - 1]) || IsLineBreak(bytes_[end - 1])))
         --end;
-    while (end < bytes_.size() && !IsLineBreak(bytes_[end]))
-        ++end;
-    if (end < bytes_.size())
-        end += bytes_[end] == '\r' && end + 1 < bytes_.size() && bytes_[end + 1] == '\n' ? 2 : 1;
-    return end;
+    return LineFrom(bytes_, end).next;
 }
 
 bool TIniText::EndsWithBlankLine() const
 {
-    if (!entries_.empty() && entries_.back().added)
+    if (!entries_.empty() && entries_.back().added && entries_.back().begin == bytes_.size())
         return false;
     std::string_view rest = bytes_;
     if (rest.ends_with("\r\n"))

@@ -43,7 +43,7 @@ public:
 private:
     enum class TKind : unsigned char { Section, Key };
 
-    // A section header or key line. Original lines point into bytes_; written and added lines
+    // A section header or a key line. Original lines point into bytes_; written and added lines
     // carry their own text in texts_.
     struct TEntry {
         std::size_t begin = 0;   // where the line starts in bytes_, or where an added line goes
@@ -52,12 +52,15 @@ private:
         TKind kind = TKind::Key;
         bool added = false;
         bool blankBefore = false;  // an added section header set apart from the line above
+        bool keysIndexed = false;  // a header whose key lines have been looked for
     };
     static constexpr std::size_t NoText = static_cast<std::size_t>(-1);
 
     void Parse();
     std::string_view LineOf(const TEntry& entry) const;
     std::optional<std::size_t> FindSection(std::string_view section) const;
+    void IndexKeys(std::size_t header) const;
+    std::size_t SectionBytesEnd(std::size_t header) const;
     std::size_t SectionEnd(std::size_t header) const;  // index of the next header entry, or size
     std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
     std::size_t AddedLinePosition(std::size_t header) const;
@@ -66,8 +69,9 @@ private:
 
     std::string bytes_;
     std::string lineEnd_{NewFileLineEnd};
-    std::vector<TEntry> entries_;
-    std::vector<std::size_t> headers_;  // indices into entries_ of the section headers, in order
+    // Filled as sections are asked for, which reading does too; hence mutable.
+    mutable std::vector<TEntry> entries_;
+    mutable std::vector<std::size_t> headers_;  // indices into entries_ of the section headers, in order
     std::vector<std::string> texts_;
     bool changed_ = false;
 };
