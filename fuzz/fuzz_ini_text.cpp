@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < operations && in.remaining_bytes() > 0; ++i) {
         const std::string section = PickName(in, Sections);
         const std::string key = PickName(in, Keys);
+        const auto before = text.ReadString(section, key);
         const std::string value = in.ConsumeBool() ? std::to_string(in.ConsumeIntegral<int>())
                                                    : in.ConsumeRandomLengthString(16);
         try {
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         Check(text.ReadString(section, key) == value);
+        Check(text.Changed() || before == value);
         written[{Lower(section), Lower(key)}] = {{section, key}, value};
     }
     Check(!written.empty() || !text.Changed());
