@@ -1,4 +1,4 @@
-#include "ProgramSetup.h"
+#include "Fonts.h"
 
 #include <QApplication>
 
@@ -8,10 +8,11 @@
 // work without a display: with no platform chosen, the offscreen one is used.
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetUpProgram();
+    Q_INIT_RESOURCE(ui);
+    SubstituteWindowsFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
