@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "ProgramSetup.h"
 
 #include <QApplication>
 
@@ -8,11 +8,10 @@
 // work without a display: with no platform chosen, the offscreen one is used.
 int main(int argc, char* argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(ui);
-    SubstituteWindowsFonts();
+    SetUpProgram();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

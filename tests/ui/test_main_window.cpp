@@ -40,6 +40,7 @@ TEST_F(MainWindowTest, LoadedStateShowsInTheBoxes)
     // Both alphabets on: the Russian key comes later and wins; its case keys are both 0, so the
     // rules leave the upper case checked; the Latin upper case is disabled by its own key.
     WriteSettings(
+        "[Form]\nTop=123\nLeft=-40\n"
         "[Checked]\nSpinEdit1=999\ncb_Namber=0\ncb_LatinAlf=1\ncb_RusAlf=1\ncb_PropRus=0\ncb_StrochRus=0\n"
         "cb_AUtoCopyToClip=1\n[Enabled]\ncb_PropLat=0\ncb_PropRus=1\ncb_StrochRus=1\n");
     Open();
@@ -51,6 +52,7 @@ TEST_F(MainWindowTest, LoadedStateShowsInTheBoxes)
                  {"cb_StrochRus", false, true},
                  {"cb_AUtoCopyToClip", true, true}});
     EXPECT_EQ(Control<QSpinBox>("SpinEdit1")->value(), 50);
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(-40, 123));  // as read, even off screen
 }
 
 TEST_F(MainWindowTest, ClickingAnAlphabetRunsTheWorkedCascade)
@@ -248,13 +250,15 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
     spin->setFocus();
     QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(spin, QStringLiteral("99"));  // still typed when the window closes
+    window->move(210, 160);
     ASSERT_TRUE(window->close());
 
     std::ifstream file(settingsFile);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("SpinEdit1=50"), std::string::npos) << text;
     EXPECT_NE(text.find("cb_RusAlf=1"), std::string::npos) << text;
-    EXPECT_NE(text.find("Top="), std::string::npos) << text;
+    EXPECT_NE(text.find("Top=160"), std::string::npos) << text;
+    EXPECT_NE(text.find("Left=210"), std::string::npos) << text;
     EXPECT_TRUE(reporter.reports.empty());
 }
 

@@ -1,0 +1,109 @@
+// Start-up of the program beside a bare Qt Widgets window, measured in one run: for each, the time
+// from starting the process to its window's first paint, and the process's peak resident memory.
+// Both run as child processes on the offscreen platform, alternately, and the medians are compared.
+// Usage: bench_startup [runs]   (default 15 runs of each, after one warm-up run of each)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct TSample {
+    double milliseconds;
+    long peakKiB;
+};
+
+long long NowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+TSample RunOnce(const std::filesystem::path& program)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const std::string path = program.string();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const long long started = NowNs();
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + path);
+
+    std::string text;
+    char buffer[64];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+        throw std::runtime_error(path + " did not show its window");
+    return {(std::stoll(text) - started) / 1e6, usage.ru_maxrss};
+}
+
+template <class T>
+T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto bare = here / "bench_startup_bare";
+    const auto program = here / "bench_startup_main";
+
+    RunOnce(bare);  // warm the file cache for both
+    RunOnce(program);
+    std::vector<double> bareMs, programMs;
+    std::vector<long> bareKiB, programKiB;
+    for (int i = 0; i < runs; ++i) {
+        const TSample b = RunOnce(bare);
+        const TSample p = RunOnce(program);
+        bareMs.push_back(b.milliseconds);
+        bareKiB.push_back(b.peakKiB);
+        programMs.push_back(p.milliseconds);
+        programKiB.push_back(p.peakKiB);
+    }
+
+    const double bt = Median(bareMs), pt = Median(programMs);
+    const long bm = Median(bareKiB), pm = Median(programKiB);
+    std::printf("start-up to first paint, median of %d runs (offscreen platform)\n", runs);
+    std::printf("  bare QWidget window: %7.1f ms  %7ld KiB peak RSS\n", bt, bm);
+    std::printf("  main window:         %7.1f ms  %7ld KiB peak RSS\n", pt, pm);
+    std::printf("  ratio time %.2f (target <= 1.15), memory %.2f (target <= 1.20)\n", pt / bt,
+                static_cast<double>(pm) / static_cast<double>(bm));
+    return 0;
+}
