@@ -1,6 +1,7 @@
 // Start-up of the program beside a bare Qt Widgets window, measured in one run: for each, the time
 // from starting the process to its window's first paint, and the process's peak resident memory.
-// Both run as child processes on the offscreen platform, alternately, and the medians are compared.
+// They run as child processes on the offscreen platform, in turn, and the medians are compared.
+// A bare window with one label is measured too: it shows what text alone costs.
 // Usage: bench_startup [runs]   (default 15 runs of each, after one warm-up run of each)
 #include <fcntl.h>
 #include <spawn.h>
@@ -33,7 +34,7 @@ long long NowNs()
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-TSample RunOnce(const std::filesystem::path& program)
+TSample RunOnce(const std::filesystem::path& program, const char* argument = nullptr)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -45,7 +46,7 @@ TSample RunOnce(const std::filesystem::path& program)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(argument), nullptr};
     pid_t pid = 0;
     const long long started = NowNs();
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
@@ -85,25 +86,33 @@ int main(int argc, char* argv[])
     const auto bare = here / "bench_startup_bare";
     const auto program = here / "bench_startup_main";
 
-    RunOnce(bare);  // warm the file cache for both
+    RunOnce(bare);  // warm the file cache
+    RunOnce(bare, "label");
     RunOnce(program);
-    std::vector<double> bareMs, programMs;
-    std::vector<long> bareKiB, programKiB;
+    std::vector<TSample> bareRuns, labelRuns, programRuns;
     for (int i = 0; i < runs; ++i) {
-        const TSample b = RunOnce(bare);
-        const TSample p = RunOnce(program);
-        bareMs.push_back(b.milliseconds);
-        bareKiB.push_back(b.peakKiB);
-        programMs.push_back(p.milliseconds);
-        programKiB.push_back(p.peakKiB);
+        bareRuns.push_back(RunOnce(bare));
+        labelRuns.push_back(RunOnce(bare, "label"));
+        programRuns.push_back(RunOnce(program));
     }
 
-    const double bt = Median(bareMs), pt = Median(programMs);
-    const long bm = Median(bareKiB), pm = Median(programKiB);
+    const auto ms = [](const std::vector<TSample>& samples) {
+        std::vector<double> values;
+        for (const TSample& s : samples) values.push_back(s.milliseconds);
+        return Median(values);
+    };
+    const auto kib = [](const std::vector<TSample>& samples) {
+        std::vector<long> values;
+        for (const TSample& s : samples) values.push_back(s.peakKiB);
+        return Median(values);
+    };
+    const double bt = ms(bareRuns), pt = ms(programRuns);
+    const long bm = kib(bareRuns), pm = kib(programRuns);
     std::printf("start-up to first paint, median of %d runs (offscreen platform)\n", runs);
-    std::printf("  bare QWidget window: %7.1f ms  %7ld KiB peak RSS\n", bt, bm);
-    std::printf("  main window:         %7.1f ms  %7ld KiB peak RSS\n", pt, pm);
-    std::printf("  ratio time %.2f (target <= 1.15), memory %.2f (target <= 1.20)\n", pt / bt,
+    std::printf("  bare QWidget window:       %7.1f ms  %7ld KiB peak RSS\n", bt, bm);
+    std::printf("  bare window with a label:  %7.1f ms  %7ld KiB peak RSS\n", ms(labelRuns), kib(labelRuns));
+    std::printf("  main window:               %7.1f ms  %7ld KiB peak RSS\n", pt, pm);
+    std::printf("  main against bare: time %.2f (target <= 1.15), memory %.2f (target <= 1.20)\n", pt / bt,
                 static_cast<double>(pm) / static_cast<double>(bm));
     return 0;
 }
