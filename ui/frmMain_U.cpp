@@ -1,7 +1,9 @@
 #include "frmMain_U.h"
 #include "ui_frmMain_U.h"
 
+#include "LinkOpener.h"
 #include "MessageBoxReporter.h"
+#include "frmAbout_U.h"
 #include "PasswordComposer.h"
 
 #include <QClipboard>
@@ -31,17 +33,20 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
       settingsFile_(std::move(settingsFile)),
       ownReporter_(std::make_unique<TMessageBoxReporter>(this)),
       reporter_(*ownReporter_),
+      ownLinks_(std::make_unique<TDesktopLinkOpener>()),
+      links_(*ownLinks_),
       makeRandomSource_(MakeSodiumRandomSource)
 {
     Setup();
 }
 
-TfrmMain::TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TRandomSourceFactory randomSource,
-                   QWidget* parent)
+TfrmMain::TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLinkOpener& links,
+                   TRandomSourceFactory randomSource, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TfrmMain>()),
       settingsFile_(std::move(settingsFile)),
       reporter_(reporter),
+      links_(links),
       makeRandomSource_(std::move(randomSource))
 {
     Setup();
@@ -240,5 +245,11 @@ void TfrmMain::CopyToClipboard(const QString& password)
     QGuiApplication::clipboard()->setText(password);
 }
 
-// The About window is wired in here once it exists.
-void TfrmMain::Label2Click() {}
+// A fresh About window each time, modal over this one, and gone once it is closed.
+void TfrmMain::Label2Click()
+{
+    const std::unique_ptr<TfrmAbout> about = std::make_unique<TfrmAbout>(this, links_);
+    frmAbout = about.get();
+    about->exec();
+    frmAbout = nullptr;
+}

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QCheckBox;
+class TLinkOpener;
 
 namespace Ui {
 class TfrmMain;
@@ -30,9 +31,10 @@ class TfrmMain : public QWidget, private TOptionsObserver, private TWindowPlacem
 public:
     // Reads the settings from `settingsFile` and reports failures through message boxes.
     explicit TfrmMain(std::filesystem::path settingsFile, QWidget* parent = nullptr);
-    // The same with another way of telling the user and of making the random source ready.
-    TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TRandomSourceFactory randomSource,
-             QWidget* parent = nullptr);
+    // The same with other ways of telling the user, of opening the About window's links and of making
+    // the random source ready.
+    TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLinkOpener& links,
+             TRandomSourceFactory randomSource, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
 protected:
@@ -81,6 +83,8 @@ private:
     std::filesystem::path settingsFile_;
     std::unique_ptr<TReporter> ownReporter_;
     TReporter& reporter_;
+    std::unique_ptr<TLinkOpener> ownLinks_;
+    TLinkOpener& links_;
     TRandomSourceFactory makeRandomSource_;
     std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
     TGeneratorOptions options_;

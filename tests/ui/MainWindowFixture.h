@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingLinkOpener.h"
 #include "RecordingReporter.h"
 #include "frmMain_U.h"
 #include "PasswordComposer.h"
@@ -26,7 +27,7 @@ protected:
     // Creates the window (FormCreate runs) and shows it with keyboard focus.
     void Open(TRandomSourceFactory randomSource = [] { return std::make_unique<TSodiumRandomSource>(); })
     {
-        window = std::make_unique<TfrmMain>(settingsFile, reporter, std::move(randomSource));
+        window = std::make_unique<TfrmMain>(settingsFile, reporter, links, std::move(randomSource));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -69,5 +70,6 @@ protected:
     QTemporaryDir dir;
     std::filesystem::path settingsFile = std::filesystem::path(dir.path().toStdString()) / "passgen.INI";
     TRecordingReporter reporter;
+    TRecordingLinkOpener links;
     std::unique_ptr<TfrmMain> window;
 };

@@ -1,7 +1,7 @@
 #include "frmAbout_U.h"
 
 #include "AppInfo.h"
-#include "LinkOpener.h"
+#include "RecordingLinkOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,6 @@
 #include <vector>
 
 namespace {
-
-class TRecordingLinkOpener : public TLinkOpener {
-public:
-    void Open(const QUrl& url) override { opened.push_back(url); }
-    std::vector<QUrl> opened;
-};
 
 QStringList MemoLines(const TfrmAbout& about)
 {

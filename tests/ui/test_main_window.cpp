@@ -1,12 +1,16 @@
 #include "MainWindowFixture.h"
+#include "frmAbout_U.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLocale>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -262,22 +266,77 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
     EXPECT_TRUE(reporter.reports.empty());
 }
 
-// Every way of closing runs the save once: the window's own close, the window system's close
-// request, and both after one another.
-TEST_F(MainWindowTest, AnUnwritableSettingsFileIsReportedOnceAndTheWindowStillCloses)
+// Every way of closing runs the save once: the window system's close request, then the window's
+// own close. A file without write permission is read-only even for root, and keeps its bytes.
+TEST_F(MainWindowTest, AReadOnlySettingsFileIsReportedOnceAndTheWindowStillCloses)
 {
-    if (geteuid() == 0) {
-        // Permission bits do not stop root; a folder that is not there does.
-        settingsFile = settingsFile.parent_path() / "missing" / settingsFile.filename();
-    } else {
-        WriteSettings("[Form]\nTop=50\n");
-        chmod(settingsFile.c_str(), 0444);
-    }
+    const std::string old = "[Form]\nTop=50\n";
+    WriteSettings(old);
+    std::filesystem::permissions(settingsFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
     Open();
     window->windowHandle()->close();
     EXPECT_FALSE(window->isVisible());
     window->close();
 
     ASSERT_EQ(reporter.reports.size(), 1u);
-    EXPECT_EQ(reporter.reports[0].text.rfind("#203 ", 0), 0u) << reporter.reports[0].text;
+    EXPECT_EQ(reporter.reports[0].text, "#203 Невозможно сохранить файл конфигурации!  ");
+    std::ifstream file(settingsFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), old);
+}
+
+// Runs `act` once the About window is up. The click that opens it returns only after it has closed,
+// so the test acts from a timer; if `act` leaves the window open, it is closed so the test ends.
+void WhenAboutWindowOpens(QObject* context, std::function<void()> act)
+{
+    auto* poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act = std::move(act)] {
+        if (!frmAbout || !frmAbout->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+        if (frmAbout)
+            frmAbout->done(QDialog::Rejected);
+    });
+    poll->start(10);
+}
+
+// Label2 opens a fresh About window each time, modal over the main window, and its links reach
+// the desktop through the main window's link opener.
+TEST_F(MainWindowTest, AboutLinkOpensAFreshModalAboutWindow)
+{
+    Open();
+    std::vector<TfrmAbout*> opened;
+    for (int opening = 0; opening < 2; ++opening) {
+        bool closedByEnter = false;
+        bool freed = false;
+        WhenAboutWindowOpens(window.get(), [&] {
+            opened.push_back(frmAbout);
+            QObject::connect(frmAbout, &QObject::destroyed, [&freed] { freed = true; });
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frmAbout));
+            EXPECT_EQ(QApplication::activeModalWidget(), frmAbout);
+            EXPECT_EQ(frmAbout->parentWidget(), window.get());
+            EXPECT_EQ(frmAbout->windowTitle(), QStringLiteral("О программе"));
+            EXPECT_EQ(frmAbout->findChild<QLabel*>("Label4")->text(), QStringLiteral("Генератор паролей 1.0.0"));
+            EXPECT_TRUE(frmAbout->findChild<QTextEdit*>("Memo2")->toPlainText().startsWith(
+                QStringLiteral("Программа генерирует случайную последовательность \n")));
+
+            QLabel* mail = frmAbout->findChild<QLabel*>("LabelMail");
+            QTest::mouseClick(mail, Qt::LeftButton, {}, mail->rect().center());
+            ASSERT_TRUE(frmAbout->isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            closedByEnter = !frmAbout->isVisible();
+        });
+        QTest::mouseClick(Control<QLabel>("Label2"), Qt::LeftButton, {}, QPoint(10, 6));
+        ASSERT_EQ(opened.size(), std::size_t(opening + 1)) << "the About window did not open";
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_TRUE(freed) << "the About window is freed once closed";
+        EXPECT_EQ(frmAbout, nullptr);
+    }
+    ASSERT_EQ(links.opened.size(), 2u);
+    EXPECT_TRUE(links.opened[0].toString().startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive));
+
+    QTest::keyClick(Control<QCheckBox>("cb_Namber"), Qt::Key_Return);
+    EXPECT_EQ(Password().size(), 10);
 }
