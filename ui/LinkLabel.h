@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+class QAccessibleInterface;
+
 // A label used as a link: it reports a left-button click released over it.
 class TLinkLabel : public QLabel {
     Q_OBJECT
@@ -19,3 +21,6 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+// Presents link labels to screen readers as links that can be pressed; installed at start.
+QAccessibleInterface* LinkLabelAccessibleFactory(const QString& className, QObject* object);

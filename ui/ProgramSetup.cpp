@@ -1,5 +1,8 @@
 #include "ProgramSetup.h"
 
+#include "LinkLabel.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -15,6 +18,8 @@ void SetUpProgram()
          {":/pictures/passgen-16.png", ":/pictures/passgen-32.png", ":/pictures/passgen-48.png"})
         icon.addFile(QString::fromLatin1(file));
     QApplication::setWindowIcon(icon);
+
+    QAccessible::installFactory(LinkLabelAccessibleFactory);
 
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});

@@ -5,10 +5,10 @@
 #include "MessageBoxReporter.h"
 #include "frmAbout_U.h"
 #include "PasswordComposer.h"
+#include "SecretClipboard.h"
+#include "StrengthLabel.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <sodium.h>
@@ -70,6 +70,7 @@ void TfrmMain::Setup()
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
     connect(ui->Label2, &TLinkLabel::clicked, this, &TfrmMain::Label2Click);
     connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { options_.SetLength(value); });
+    connect(ui->SpinEdit1, &QSpinBox::textChanged, this, &TfrmMain::UpdateStrength);
     FormCreate();
 }
 
@@ -141,15 +142,17 @@ void TfrmMain::BoxChanged(TBox box)
     const QSignalBlocker blocker(widget);
     widget->setChecked(options_.Checked(box));
     widget->setEnabled(options_.Enabled(box));
+    UpdateStrength();
 }
 
 // A box that already holds the value keeps its text: the user may still be typing in it.
 void TfrmMain::LengthChanged()
 {
-    if (ui->SpinEdit1->value() == options_.Length())
-        return;
-    const QSignalBlocker blocker(ui->SpinEdit1);
-    ui->SpinEdit1->setValue(options_.Length());
+    if (ui->SpinEdit1->value() != options_.Length()) {
+        const QSignalBlocker blocker(ui->SpinEdit1);
+        ui->SpinEdit1->setValue(options_.Length());
+    }
+    UpdateStrength();
 }
 
 int TfrmMain::Top() const
@@ -230,7 +233,7 @@ void TfrmMain::BitBtn1Click()
     ui->EditPasw->setText(password);
     ui->EditPasw->selectAll();
     if (options_.Checked(TBox::cb_AUtoCopyToClip))
-        CopyToClipboard(password);
+        CopySecretToClipboard(password);
 }
 
 void TfrmMain::GeneratePassword(int length, QString& password)
@@ -240,9 +243,10 @@ void TfrmMain::GeneratePassword(int length, QString& password)
     sodium_memzero(drawn.data(), drawn.size() * sizeof(char16_t));
 }
 
-void TfrmMain::CopyToClipboard(const QString& password)
+// Follows the length as typed, brought into range as the button would take it.
+void TfrmMain::UpdateStrength()
 {
-    QGuiApplication::clipboard()->setText(password);
+    ShowStrength(*ui->LabelStrength, options_, ui->SpinEdit1->TextValue());
 }
 
 // A fresh About window each time, modal over this one, and gone once it is closed.

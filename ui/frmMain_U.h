@@ -53,7 +53,7 @@ private:
     void FormCreate();
     void FormClose();
     void GeneratePassword(int length, QString& password);
-    void CopyToClipboard(const QString& password);
+    void UpdateStrength();
     void BindBoxes();
     void FitLabels();
 

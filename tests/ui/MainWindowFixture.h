@@ -16,7 +16,14 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Lets GoogleTest print a QString as text in its failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The main window made as the program makes it, but with its settings file in a fresh temporary
 // folder and its messages recorded.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMimeData>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -219,6 +220,10 @@ TEST_F(MainWindowTest, EachPressReplacesThePasswordAndAutoCopyPutsItOnTheClipboa
     const QString first = Password();
     EXPECT_EQ(first.size(), 10);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), first);
+    // Marked as a secret, so clipboard managers and histories leave it out.
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
 
     QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
     EXPECT_NE(Password(), first);
@@ -325,7 +330,7 @@ TEST_F(MainWindowTest, AboutLinkOpensAFreshModalAboutWindow)
             QLabel* mail = frmAbout->findChild<QLabel*>("LabelMail");
             QTest::mouseClick(mail, Qt::LeftButton, {}, mail->rect().center());
             ASSERT_TRUE(frmAbout->isVisible());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(frmAbout, Qt::Key_Return);
             closedByEnter = !frmAbout->isVisible();
         });
         QTest::mouseClick(Control<QLabel>("Label2"), Qt::LeftButton, {}, QPoint(10, 6));
