@@ -37,7 +37,7 @@ void ShowStrength(QLabel& label, const TGeneratorOptions& options, int length)
 {
     const auto strength = PasswordStrength(options, length);
     if (!strength) {
-        label.setText(QStringLiteral("Стойкость: символы не выбраны"));
+        label.setText(QStringLiteral("Стойкость: нет символов"));
         label.setToolTip(QStringLiteral("Не выбран ни один набор символов"));
         SetColour(label, label.parentWidget()->palette().color(QPalette::WindowText));
         return;

@@ -24,7 +24,7 @@ TEST_F(MainWindowTest, StrengthFollowsTheLoadedSettings)
         {"", "Стойкость: 59 бит (слабый)"},  // the defaults: 10 from digits and both Latin cases
         {"[Checked]\nSpinEdit1=50\ncb_RusAlf=1\ncb_PropRus=1\ncb_StrochRus=1\n", "Стойкость: 310 бит (отличный)"},
         {"[Checked]\nSpinEdit1=50\ncb_RusAlf=1\n", "Стойкость: 269 бит (отличный)"},  // case keys 0: upper only
-        {"[Checked]\ncb_Namber=0\ncb_LatinAlf=0\n", "Стойкость: символы не выбраны"},
+        {"[Checked]\ncb_Namber=0\ncb_LatinAlf=0\n", "Стойкость: нет символов"},
     };
     for (const Case& c : cases) {
         WriteSettings(c.settings);
