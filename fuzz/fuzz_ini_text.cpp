@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* section : Sections) {
         for (const char* key : Keys) {
             (void)text.ReadInteger(section, key, 50);
-            (void)text.ReadBool(section, key, true);
         }
     }
 

@@ -21,6 +21,7 @@ struct TKey {
 
 // The fifteen keys in the order they are read and written. The order matters when loading: each
 // value is applied before the next is read, so the interlock rules run as the values arrive.
+// Flags are stored as numbers: written as 1 or 0, and any number other than 0 reads as checked.
 constexpr TKey Keys[] = {
     {"Form", "Top", TField::Top, 50},
     {"Form", "Left", TField::Left, 50},

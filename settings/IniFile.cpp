@@ -13,21 +13,10 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int fa
     return text_.ReadInteger(section, key, fallback);
 }
 
-bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const
-{
-    return text_.ReadBool(section, key, fallback);
-}
-
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
 {
     BeforeWrite();
     text_.WriteInteger(section, key, value);
-}
-
-void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value)
-{
-    BeforeWrite();
-    text_.WriteBool(section, key, value);
 }
 
 void TIniFile::BeforeWrite()

@@ -15,9 +15,7 @@ public:
     explicit TIniFile(const std::filesystem::path& file, TFileIo& io = SystemFileIo());
 
     int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
-    bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
     void WriteInteger(std::string_view section, std::string_view key, int value);
-    void WriteBool(std::string_view section, std::string_view key, bool value);
 
     // Saves atomically when a value has changed; with nothing changed the file is left untouched.
     void UpdateFile();

@@ -295,11 +295,6 @@ int TIniText::ReadInteger(std::string_view section, std::string_view key, int fa
     return text ? ParseInteger(*text).value_or(fallback) : fallback;
 }
 
-bool TIniText::ReadBool(std::string_view section, std::string_view key, bool fallback) const
-{
-    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
-}
-
 void TIniText::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     if (HasLineBreak(section) || Trim(section) != section)
@@ -343,11 +338,6 @@ void TIniText::WriteString(std::string_view section, std::string_view key, std::
 void TIniText::WriteInteger(std::string_view section, std::string_view key, int value)
 {
     WriteString(section, key, std::to_string(value));
-}
-
-void TIniText::WriteBool(std::string_view section, std::string_view key, bool value)
-{
-    WriteString(section, key, value ? "1" : "0");
 }
 
 std::string TIniText::Bytes() const

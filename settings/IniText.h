@@ -26,7 +26,6 @@ public:
     // the section or the key is missing.
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
     int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
-    bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
     // An existing key's line becomes "name=value" in its place; a missing key goes after the last
     // non-blank line of its section; a missing section goes at the end. Writing the value a key
@@ -34,7 +33,6 @@ public:
     // be read back as written (line breaks, "=" in a key, surrounding blanks, ...).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
-    void WriteBool(std::string_view section, std::string_view key, bool value);
 
     // Whether any write has changed the text since it was read.
     bool Changed() const { return changed_; }
