@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-command -v clang++ >/dev/null 2>&1 || ./scripts/deps.sh clang
-./scripts/deps.sh
+# clang's fuzzer and sanitizer runtimes come in a package of their own, only recommended by clang.
+./scripts/deps.sh clang libclang-rt-14-dev
 
 dir=build-fuzz
 if [ ! -f "$dir/CMakeCache.txt" ]; then
