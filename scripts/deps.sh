@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config python3
     qt6-base-dev qt6-base-dev-tools
     libsodium-dev libgtest-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core

@@ -1,0 +1,529 @@
+#include "FormWindow.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FirstControlId = 1000;
+constexpr int FirstUpDownId = 2000;
+
+using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+// Both came with Windows 10 1607 and are missing from older systems and from Wine 8.
+template <typename TFunction>
+TFunction User32Function(const char* name)
+{
+    return reinterpret_cast<TFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+COLORREF ColourOf(const TColourSpec& colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+const wchar_t* ClassOf(TControlKind kind)
+{
+    switch (kind) {
+        case TControlKind::Bevel:
+        case TControlKind::Label: return WC_STATICW;
+        case TControlKind::Link: return WC_LINK;
+        case TControlKind::Edit:
+        case TControlKind::Memo:
+        case TControlKind::SpinEdit: return WC_EDITW;
+        case TControlKind::GroupBox:
+        case TControlKind::CheckBox:
+        case TControlKind::Button: return WC_BUTTONW;
+        case TControlKind::Panel: break;
+    }
+    return nullptr;
+}
+
+DWORD StyleOf(const TControlSpec& spec)
+{
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    if (Has(spec.flags, TControlFlag::TabStop))
+        style |= WS_TABSTOP | WS_GROUP;
+    const bool centre = Has(spec.flags, TControlFlag::Centre);
+    switch (spec.kind) {
+        case TControlKind::Bevel: return style | SS_ETCHEDHORZ;
+        case TControlKind::Label:
+            style |= SS_NOPREFIX | SS_NOTIFY;  // SS_NOTIFY: hints need the mouse over the label
+            if (centre)
+                return style | SS_CENTER;
+            return style | (Has(spec.flags, TControlFlag::WordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP);
+        case TControlKind::Link: return style;
+        case TControlKind::Edit: return style | ES_AUTOHSCROLL;
+        case TControlKind::SpinEdit: return style | ES_AUTOHSCROLL;
+        case TControlKind::Memo:
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | (centre ? ES_CENTER : ES_LEFT);
+            if (Has(spec.flags, TControlFlag::ReadOnly))
+                style |= ES_READONLY;
+            if (Has(spec.flags, TControlFlag::VerticalScrollBar))
+                style |= WS_VSCROLL;
+            return style;
+        case TControlKind::GroupBox: return style | BS_GROUPBOX;
+        case TControlKind::CheckBox:
+            // Not BS_AUTOCHECKBOX: a click only asks; the window logic decides and shows the result.
+            return style | BS_CHECKBOX | (Has(spec.flags, TControlFlag::WordWrap) ? BS_MULTILINE : 0);
+        case TControlKind::Button:
+            return style | (Has(spec.flags, TControlFlag::Default) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        case TControlKind::Panel: break;
+    }
+    return style;
+}
+
+}  // namespace
+
+UINT WindowDpi(HWND hwnd)
+{
+    static const auto getDpiForWindow = User32Function<TGetDpiForWindow>("GetDpiForWindow");
+    const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
+    return dpi ? dpi : 96;
+}
+
+TFormWindow::TFormWindow(const TFormSpec& spec, const wchar_t* windowClass)
+    : spec_(spec),
+      windowClass_(windowClass),
+      controls_(spec.controls.size()),
+      upDowns_(spec.controls.size()),
+      colours_(spec.controls.size()),
+      hints_(spec.controls.size())
+{
+    for (const TControlSpec& control : spec.controls) {
+        bounds_.push_back({control.x, control.y, control.x + control.width, control.y + control.height});
+        const std::size_t index = bounds_.size() - 1;
+        if (control.colour.set)
+            colours_[index] = ColourOf(control.colour);
+        hints_[index] = control.hint;
+    }
+}
+
+TFormWindow::~TFormWindow()
+{
+    // A window that outlives its form object no longer hands it messages.
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    for (const auto& [key, font] : fonts_) DeleteObject(font);
+}
+
+int TFormWindow::Scale(int pixels) const
+{
+    return MulDiv(pixels, static_cast<int>(dpi_), 96);
+}
+
+std::size_t TFormWindow::Index(std::string_view name) const
+{
+    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
+        if (spec_.controls[i].name == name)
+            return i;
+    }
+    // The names are the code's own; one missing from the .ui is a fault of the build.
+    FatalAppExitW(0, L"A control of the program's form is missing.");
+    return 0;
+}
+
+HWND TFormWindow::Control(std::string_view name) const
+{
+    return controls_[Index(name)];
+}
+
+HWND TFormWindow::UpDown(std::string_view name) const
+{
+    return upDowns_[Index(name)];
+}
+
+const TControlSpec& TFormWindow::SpecOf(std::string_view name) const
+{
+    return spec_.controls[Index(name)];
+}
+
+int TFormWindow::IdOf(std::string_view name) const
+{
+    return FirstControlId + static_cast<int>(Index(name));
+}
+
+const TControlSpec* TFormWindow::SpecOf(HWND control) const
+{
+    const auto found = std::find(controls_.begin(), controls_.end(), control);
+    if (!control || found == controls_.end())
+        return nullptr;
+    return &spec_.controls[static_cast<std::size_t>(found - controls_.begin())];
+}
+
+void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = windowClass_;
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, L"PASSGEN");
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowClass.hInstance, L"PASSGEN", IMAGE_ICON,
+                                                         GetSystemMetrics(SM_CXSMICON),
+                                                         GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    RegisterClassExW(&windowClass);  // fails harmlessly when a window of the class was made before
+
+    CreateWindowExW(exStyle, windowClass_, spec_.title, style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                    spec_.width, spec_.height, owner, nullptr, windowClass.hInstance, this);
+    if (!hwnd_)
+        return;
+    dpi_ = WindowDpi(hwnd_);
+    RECT frame{0, 0, Scale(spec_.width), Scale(spec_.height)};
+    static const auto adjustForDpi = User32Function<TAdjustWindowRectExForDpi>("AdjustWindowRectExForDpi");
+    if (adjustForDpi)
+        adjustForDpi(&frame, style, FALSE, exStyle, dpi_);
+    else
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CreateControls();
+    Layout();
+}
+
+void TFormWindow::CreateControls()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               instance, nullptr);
+    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
+        const TControlSpec& spec = spec_.controls[i];
+        if (spec.kind == TControlKind::Panel)
+            continue;
+        const bool framed = spec.kind == TControlKind::Edit || spec.kind == TControlKind::Memo ||
+                            spec.kind == TControlKind::SpinEdit;
+        const int id = FirstControlId + static_cast<int>(i);
+        HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(spec.kind), nullptr,
+                                       StyleOf(spec), 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
+                                       instance, nullptr);
+        controls_[i] = control;
+        if (spec.kind == TControlKind::GroupBox)
+            SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        if (spec.kind != TControlKind::SpinEdit)
+            SetText(spec.name, spec.text);
+        if (spec.kind == TControlKind::Edit)
+            SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
+        if (spec.kind == TControlKind::SpinEdit) {
+            upDowns_[i] = CreateWindowExW(
+                0, UPDOWN_CLASSW, nullptr,
+                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
+                    UDS_HOTTRACK,
+                0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{FirstUpDownId + static_cast<int>(i)}), instance,
+                nullptr);
+            SendMessageW(upDowns_[i], UDM_SETRANGE32, spec.minimum, spec.maximum);
+            SendMessageW(upDowns_[i], UDM_SETPOS32, 0, spec.value);
+            SetWindowTextW(control, std::to_wstring(spec.value).c_str());
+        }
+        if (!hints_[i].empty()) {
+            AddTool(control, hints_[i]);
+            if (upDowns_[i])
+                AddTool(upDowns_[i], hints_[i]);
+        }
+    }
+    // Containers lie beneath the controls within them, innermost on top; the table lists them
+    // last, innermost first.
+    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
+        if (spec_.controls[i].kind == TControlKind::GroupBox)
+            SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void TFormWindow::AddTool(HWND control, const std::wstring& hint)
+{
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(hint.c_str());
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TFormWindow::SetHint(std::string_view name, const std::wstring& hint)
+{
+    const std::size_t index = Index(name);
+    const bool known = !hints_[index].empty();
+    hints_[index] = hint;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(controls_[index]);
+    tool.lpszText = hints_[index].data();
+    SendMessageW(tooltip_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+HFONT TFormWindow::FontOf(const TControlSpec& spec)
+{
+    const auto key = std::make_tuple(std::wstring(spec.fontFamily), spec.fontPoints, spec.bold, spec.underline);
+    if (const auto found = fonts_.find(key); found != fonts_.end())
+        return found->second;
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(spec.fontPoints, static_cast<int>(dpi_), 72);
+    font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+    font.lfUnderline = spec.underline;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    // "MS Sans Serif" is a bitmap face; Windows lets "Microsoft Sans Serif" stand in for it.
+    lstrcpynW(font.lfFaceName, spec.fontFamily, LF_FACESIZE);
+    HFONT made = CreateFontIndirectW(&font);
+    fonts_[key] = made;
+    return made;
+}
+
+// Places every control at the window's DPI and letters it in its font there.
+void TFormWindow::Layout()
+{
+    auto oldFonts = std::move(fonts_);
+    fonts_.clear();
+    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
+        const TControlSpec& spec = spec_.controls[i];
+        HWND control = controls_[i];
+        if (!control)
+            continue;
+        RECT r = bounds_[i];
+        if (spec.kind == TControlKind::Bevel)
+            r.top = r.bottom - 2;  // its one line lies along its bottom edge
+        const int left = Scale(r.left);
+        const int top = Scale(r.top);
+        const int width = spec.kind == TControlKind::Bevel ? Scale(r.right - r.left) : Scale(r.right) - left;
+        const int height = spec.kind == TControlKind::Bevel ? 2 : Scale(r.bottom) - top;
+        MoveWindow(control, left, top, width, height, FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
+        if (upDowns_[i])
+            SendMessageW(upDowns_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);  // narrows the edit
+    }
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    for (const auto& [key, font] : oldFonts) DeleteObject(font);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TFormWindow::SetBounds(std::string_view name, RECT bounds)
+{
+    bounds_[Index(name)] = bounds;
+    HWND control = Control(name);
+    MoveWindow(control, Scale(bounds.left), Scale(bounds.top), Scale(bounds.right) - Scale(bounds.left),
+               Scale(bounds.bottom) - Scale(bounds.top), TRUE);
+}
+
+SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) const
+{
+    SIZE size{};
+    HDC dc = GetDC(hwnd_);
+    const HGDIOBJ old = SelectObject(dc, const_cast<TFormWindow*>(this)->FontOf(SpecOf(name)));
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    const int dpi = static_cast<int>(dpi_);
+    return {(size.cx * 96 + dpi - 1) / dpi, (size.cy * 96 + dpi - 1) / dpi};
+}
+
+void TFormWindow::SetText(std::string_view name, const std::wstring& text)
+{
+    HWND control = Control(name);
+    if (SpecOf(name).kind != TControlKind::Link) {
+        SetWindowTextW(control, text.c_str());
+        return;
+    }
+    SetWindowTextW(control, (L"<a>" + text + L"</a>").c_str());
+    // The link takes the colour its parent gives static text, not the system's link colour.
+    LITEM item{};
+    item.mask = LIF_ITEMINDEX | LIF_STATE;
+    item.state = LIS_DEFAULTCOLORS;
+    item.stateMask = LIS_DEFAULTCOLORS;
+    SendMessageW(control, LM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TFormWindow::SetTextColour(std::string_view name, std::optional<COLORREF> colour)
+{
+    const std::size_t index = Index(name);
+    colours_[index] = colour;
+    InvalidateRect(controls_[index], nullptr, TRUE);
+}
+
+LRESULT TFormWindow::ColourControl(HDC dc, HWND control, bool edit)
+{
+    const TControlSpec* spec = SpecOf(control);
+    if (spec) {
+        const auto colour = colours_[static_cast<std::size_t>(spec - spec_.controls.data())];
+        if (colour && IsWindowEnabled(control))
+            SetTextColor(dc, *colour);
+    }
+    const int background = spec && spec->kind == TControlKind::Memo ? COLOR_MENU : edit ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetBkColor(dc, GetSysColor(background));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+}
+
+// With visual styles on, a check box draws its caption in the theme's colour whatever its parent
+// says; so a themed check box is drawn here, glyph from the theme and caption in its own colour.
+std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
+{
+    if (draw.dwDrawStage != CDDS_PREPAINT)
+        return std::nullopt;
+    HWND box = draw.hdr.hwndFrom;
+    HTHEME theme = GetWindowTheme(box);
+    if (!theme)
+        return CDRF_DODEFAULT;  // the classic look takes the colour from WM_CTLCOLORSTATIC
+    const TControlSpec& spec = *SpecOf(box);
+    const bool enabled = IsWindowEnabled(box);
+    const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    int state = checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL;
+    if (!enabled)
+        state += CBS_UNCHECKEDDISABLED - CBS_UNCHECKEDNORMAL;
+    else if (draw.uItemState & CDIS_SELECTED)
+        state += CBS_UNCHECKEDPRESSED - CBS_UNCHECKEDNORMAL;
+    else if (draw.uItemState & CDIS_HOT)
+        state += CBS_UNCHECKEDHOT - CBS_UNCHECKEDNORMAL;
+
+    HDC dc = draw.hdc;
+    RECT area = draw.rc;
+    DrawThemeParentBackground(box, dc, &area);
+    SIZE glyph{Scale(13), Scale(13)};
+    GetThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
+    const int middle = (area.top + area.bottom) / 2;
+    RECT glyphRect{area.left, middle - glyph.cy / 2, area.left + glyph.cx, middle - glyph.cy / 2 + glyph.cy};
+    DrawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
+
+    const std::size_t index = static_cast<std::size_t>(&spec - spec_.controls.data());
+    const COLORREF colour =
+        !enabled ? GetSysColor(COLOR_GRAYTEXT) : colours_[index].value_or(GetSysColor(COLOR_BTNTEXT));
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(spec));
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    const bool wrap = Has(spec.flags, TControlFlag::WordWrap);
+    const UINT format = DT_NOPREFIX | DT_LEFT | (wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
+    RECT text{glyphRect.right + Scale(4), area.top, area.right, area.bottom};
+    RECT measured = text;
+    DrawTextW(dc, spec.text, -1, &measured, format | DT_CALCRECT);
+    if (wrap)
+        OffsetRect(&measured, 0, (text.bottom - text.top - (measured.bottom - measured.top)) / 2);
+    else
+        OffsetRect(&measured, 0, middle - (measured.top + measured.bottom) / 2);
+    DrawTextW(dc, spec.text, -1, wrap ? &measured : &text, format);
+    if ((draw.uItemState & CDIS_FOCUS) && !(SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+        InflateRect(&measured, 1, 0);
+        IntersectRect(&measured, &measured, &area);
+        DrawFocusRect(dc, &measured);
+    }
+    SelectObject(dc, oldFont);
+    return CDRF_SKIPDEFAULT;
+}
+
+// A group box's caption in its designed colour: drawn here, as a themed group box would ignore it.
+void TFormWindow::PaintGroupBox(HWND groupBox)
+{
+    const TControlSpec& spec = *SpecOf(groupBox);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(groupBox, &paint);
+    RECT area;
+    GetClientRect(groupBox, &area);
+    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(spec));
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
+    RECT frame = area;
+    frame.top += metrics.tmHeight / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    RECT caption{area.left + Scale(8), area.top, area.right - Scale(8), area.top + metrics.tmHeight};
+    DrawTextW(dc, spec.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
+    InflateRect(&caption, Scale(2), 0);
+    FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
+    InflateRect(&caption, -Scale(2), 0);
+    const std::size_t index = static_cast<std::size_t>(&spec - spec_.controls.data());
+    SetTextColor(dc, IsWindowEnabled(groupBox) ? colours_[index].value_or(GetSysColor(COLOR_BTNTEXT))
+                                               : GetSysColor(COLOR_GRAYTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, spec.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
+    SelectObject(dc, oldFont);
+    EndPaint(groupBox, &paint);
+}
+
+void TFormWindow::PaintPanels(HDC dc)
+{
+    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
+        if (spec_.controls[i].kind != TControlKind::Panel)
+            continue;
+        RECT r = bounds_[i];
+        r = {Scale(r.left), Scale(r.top), Scale(r.right), Scale(r.bottom)};
+        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    }
+}
+
+LRESULT CALLBACK TFormWindow::GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR self)
+{
+    switch (message) {
+        case WM_PAINT: reinterpret_cast<TFormWindow*>(self)->PaintGroupBox(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_NCDESTROY: RemoveWindowSubclass(hwnd, GroupBoxProc, 0); break;
+        default: break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TFormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TFormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TFormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return self->Dispatch(message, wParam, lParam);
+}
+
+LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), false);
+        case WM_CTLCOLOREDIT:
+            return ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), true);
+        case WM_NOTIFY: {
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            const TControlSpec* spec = SpecOf(header.hwndFrom);
+            if (header.code == NM_CUSTOMDRAW && spec && spec->kind == TControlKind::CheckBox) {
+                if (const auto result = DrawCheckBox(*reinterpret_cast<NMCUSTOMDRAW*>(lParam)))
+                    return *result;
+            }
+            break;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd_, &paint);
+            PaintPanels(dc);
+            EndPaint(hwnd_, &paint);
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wParam);
+            const RECT& suggested = *reinterpret_cast<RECT*>(lParam);
+            SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            Layout();
+            return 0;
+        }
+        default: break;
+    }
+    if (const auto result = HandleMessage(message, wParam, lParam))
+        return *result;
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}

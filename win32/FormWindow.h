@@ -1,0 +1,90 @@
+#pragma once
+
+#include "FormSpec.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+// A top-level window built from a form's table: one native control per entry (panels are drawn
+// by the window itself), all children of the window, placed and lettered at the window's DPI.
+// It draws what the stock controls cannot with visual styles on: the designed text colours of
+// group box captions and check boxes, and the panels' raised frames.
+class TFormWindow {
+public:
+    TFormWindow(const TFormWindow&) = delete;
+    TFormWindow& operator=(const TFormWindow&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    const TFormSpec& Spec() const { return spec_; }
+    // The control a table entry made (for a spin box, its edit), or nullptr for a panel.
+    HWND Control(std::string_view name) const;
+    // A spin box's up-down buttons.
+    HWND UpDown(std::string_view name) const;
+    // The window's dots per inch, 96 where Windows cannot tell it per window.
+    UINT Dpi() const { return dpi_; }
+    // A length of the table's 96-dpi layout at the window's DPI.
+    int Scale(int pixels) const;
+
+protected:
+    TFormWindow(const TFormSpec& spec, const wchar_t* windowClass);
+    virtual ~TFormWindow();
+
+    // Makes the window and its controls, sized for the DPI of the monitor it opens on.
+    void Create(HWND owner, DWORD style, DWORD exStyle);
+    // What a subclass does with a message; nullopt hands it to the window's own handling.
+    virtual std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+    const TControlSpec& SpecOf(std::string_view name) const;
+    int IdOf(std::string_view name) const;  // the control's id in WM_COMMAND and WM_NOTIFY
+    // The table entry whose control this is, or nullptr.
+    const TControlSpec* SpecOf(HWND control) const;
+
+    // A control's text; a link's is all one link.
+    void SetText(std::string_view name, const std::wstring& text);
+    void SetTextColour(std::string_view name, std::optional<COLORREF> colour);
+    void SetHint(std::string_view name, const std::wstring& hint);
+    // Moves and sizes a control by its 96-dpi rectangle, which replaces the designed one.
+    void SetBounds(std::string_view name, RECT bounds);
+    RECT Bounds(std::string_view name) const { return bounds_[Index(name)]; }
+    // The size a text takes in a control's font, at 96 dpi.
+    SIZE TextSize(std::string_view name, const std::wstring& text) const;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self);
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::size_t Index(std::string_view name) const;
+    void CreateControls();
+    void Layout();
+    HFONT FontOf(const TControlSpec& spec);
+    void AddTool(HWND control, const std::wstring& hint);
+    LRESULT ColourControl(HDC dc, HWND control, bool edit);
+    std::optional<LRESULT> DrawCheckBox(NMCUSTOMDRAW& draw);
+    void PaintGroupBox(HWND groupBox);
+    void PaintPanels(HDC dc);
+
+    const TFormSpec& spec_;
+    const wchar_t* windowClass_;
+    HWND hwnd_ = nullptr;
+    HWND tooltip_ = nullptr;
+    UINT dpi_ = 96;
+    std::vector<HWND> controls_;
+    std::vector<HWND> upDowns_;
+    std::vector<RECT> bounds_;  // at 96 dpi, as designed unless moved
+    std::vector<std::optional<COLORREF>> colours_;
+    std::vector<std::wstring> hints_;
+    std::map<std::tuple<std::wstring, int, bool, bool>, HFONT> fonts_;  // at the current DPI
+};
+
+// Windows' GetDpiForWindow where it exists (Windows 10 1607 on), else 96.
+UINT WindowDpi(HWND hwnd);

@@ -1,0 +1,22 @@
+#include "ExecutablePath.h"
+#include "Shell.h"
+#include "frmMain_U.h"
+
+#include <commctrl.h>
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS |
+                                                       ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    TfrmMain window(SettingsPathFor(ExecutablePath()), DesktopShell());
+    frmMain = &window;
+    ShowWindow(window.Handle(), show);
+    UpdateWindow(window.Handle());
+    const int result = TfrmMain::Run(window.Handle());
+    frmMain = nullptr;
+    return result;
+}

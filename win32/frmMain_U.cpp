@@ -1,0 +1,332 @@
+#include "frmMain_U.h"
+
+#include "LengthText.h"
+#include "SecretClipboard.h"
+#include "SecureWipe.h"
+#include "Shell.h"
+#include "WideText.h"
+#include "WindowPlace.h"
+#include "frmAbout_U.h"
+#include "frmMain_U.form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"TfrmMain";
+// Posted when focus has moved from a box to another control of the window: the box's exit rule
+// runs once the move is complete, so a rule that disables controls never meets focus half-way.
+constexpr UINT WM_BOXEXIT = WM_APP + 1;
+
+constexpr const TControlSpec& Length = FindControl(frmMain_U_Form::Form, "SpinEdit1");
+static_assert(Length.minimum == MinLength && Length.maximum == MaxLength && Length.value == DefaultLength,
+              "the length box's designed range and value are the option model's");
+
+std::wstring TextOf(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::u16string DecimalPoint()
+{
+    wchar_t separator[8] = L".";
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+    return Utf16(separator);
+}
+
+// The length box takes digits, signs and the decimal separator; any other printable key is
+// refused with a beep.
+LRESULT CALLBACK LengthEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_CHAR) {
+        const auto c = static_cast<char16_t>(wParam);
+        static const std::u16string decimalPoint = DecimalPoint();
+        if (c >= u' ' && c != 0x7F && !IsLengthChar(c, decimalPoint)) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, LengthEditProc, 0);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// Focus leaving a box for another control of the same window runs the box's exit rule; focus
+// leaving the window altogether (another program, a message box) does not.
+LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR box, DWORD_PTR)
+{
+    if (message == WM_KILLFOCUS) {
+        const auto gaining = reinterpret_cast<HWND>(wParam);
+        HWND window = GetAncestor(hwnd, GA_ROOT);
+        if (gaining && GetAncestor(gaining, GA_ROOT) == window)
+            PostMessageW(window, WM_BOXEXIT, box, 0);
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, BoxProc, box);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+TRect RectOf(const RECT& r)
+{
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM screens)
+{
+    reinterpret_cast<std::vector<TRect>*>(screens)->push_back(RectOf(*area));
+    return TRUE;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSourceFactory randomSource)
+    : TFormWindow(frmMain_U_Form::Form, WindowClass), shell_(shell)
+{
+    Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    FitLabels();
+    BindBoxes();
+    SetWindowSubclass(Control("SpinEdit1"), LengthEditProc, 0, 0);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const TControlSpec& button = SpecOf("BitBtn1");
+    picture_ = static_cast<HICON>(LoadImageW(instance, button.picture, IMAGE_ICON, Scale(16), Scale(16), 0));
+    disabledPicture_ =
+        static_cast<HICON>(LoadImageW(instance, button.disabledPicture, IMAGE_ICON, Scale(16), Scale(16), 0));
+    SendMessageW(Control("BitBtn1"), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(picture_));
+    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
+                                        std::move(randomSource));
+    form_->FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    form_.reset();
+    DestroyIcon(picture_);
+    DestroyIcon(disabledPicture_);
+}
+
+int TfrmMain::Run(HWND dialog)
+{
+    MSG message;
+    BOOL got;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+        if (!IsWindow(dialog) || !IsDialogMessageW(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return got == 0 ? static_cast<int>(message.wParam) : 1;
+}
+
+// Labels grow to their text, so a fallback font wider than the designed one cuts no caption off.
+void TfrmMain::FitLabels()
+{
+    for (const char* name : {"Label1", "Label2"}) {
+        const SIZE text = TextSize(name, SpecOf(name).text);
+        RECT bounds = Bounds(name);
+        bounds.right = std::max<LONG>(bounds.right, bounds.left + text.cx + 2);
+        bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
+        SetBounds(name, bounds);
+    }
+}
+
+void TfrmMain::BindBoxes()
+{
+    for (TBox box : AllBoxes) {
+        HWND control = Control(BoxName(box));
+        boxes_[static_cast<std::size_t>(box)] = control;
+        if (HasExitRule(box))
+            SetWindowSubclass(control, BoxProc, static_cast<UINT_PTR>(box), 0);
+    }
+}
+
+std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!form_)
+        return std::nullopt;  // still being built: nothing of the user's yet
+    switch (message) {
+        case WM_COMMAND:
+            Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
+        case WM_NOTIFY: return Notify(*reinterpret_cast<NMHDR*>(lParam));
+        case DM_GETDEFID: return MAKELRESULT(IdOf("BitBtn1"), DC_HASDEFID);
+        case WM_BOXEXIT:
+            form_->BoxExit(static_cast<TBox>(wParam));
+            return 0;
+        case WM_CLOSE:
+            form_->FormClose();
+            DestroyWindow(Handle());
+            return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return std::nullopt;
+    }
+}
+
+void TfrmMain::Command(int id, int code, HWND control)
+{
+    if (id == IdOf("BitBtn1") || id == IDOK) {
+        if (code == BN_CLICKED && IsWindowEnabled(Control("BitBtn1")))
+            form_->BitBtn1Click();
+        return;
+    }
+    if (id == IdOf("SpinEdit1")) {
+        if (code == EN_CHANGE && !showingLength_)
+            form_->LengthTextChanged();
+        else if (code == EN_KILLFOCUS)
+            LengthLeft();
+        return;
+    }
+    for (TBox box : AllBoxes) {
+        if (control && control == boxes_[static_cast<std::size_t>(box)] && code == BN_CLICKED) {
+            const bool checked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            form_->BoxClick(box, !checked);
+        }
+    }
+    // IDCANCEL (Escape) closes nothing here.
+}
+
+LRESULT TfrmMain::Notify(NMHDR& header)
+{
+    if (header.hwndFrom == UpDown("SpinEdit1") && header.code == UDN_DELTAPOS) {
+        LengthStep(reinterpret_cast<NMUPDOWN&>(header).iDelta);
+        return TRUE;  // the box's text is the value; the up-down keeps no position of its own
+    }
+    if (header.hwndFrom == Control("Label2") && (header.code == NM_CLICK || header.code == NM_RETURN))
+        form_->Label2Click();
+    return 0;
+}
+
+// Up and Down step from the value the text reads as and stay within the range.
+void TfrmMain::LengthStep(int delta)
+{
+    const int value = ClampLength(static_cast<long long>(LengthFromText(LengthText())) + delta);
+    SetWindowTextW(Control("SpinEdit1"), std::to_wstring(value).c_str());
+    form_->LengthValueChanged(value);
+}
+
+// Leaving the box shows the value its text reads as, brought into range.
+void TfrmMain::LengthLeft()
+{
+    const int value = LengthFromText(LengthText());
+    const std::wstring shown = std::to_wstring(value);
+    if (TextOf(Control("SpinEdit1")) != shown)
+        SetWindowTextW(Control("SpinEdit1"), shown.c_str());
+    form_->LengthValueChanged(value);
+}
+
+// Mirrors the model without a click: BM_SETCHECK sends no BN_CLICKED.
+void TfrmMain::ShowBox(TBox box, bool checked, bool enabled)
+{
+    HWND control = boxes_[static_cast<std::size_t>(box)];
+    SendMessageW(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const bool hadFocus = GetFocus() == control;
+    EnableWindow(control, enabled);
+    // Windows leaves a disabled control's focus to nobody; it goes on to the next control instead.
+    if (hadFocus && !enabled)
+        SetFocus(GetNextDlgTabItem(Handle(), control, FALSE));
+}
+
+std::u16string TfrmMain::LengthText() const
+{
+    return Utf16(TextOf(Control("SpinEdit1")));
+}
+
+void TfrmMain::ShowLength(int length)
+{
+    showingLength_ = true;
+    SetWindowTextW(Control("SpinEdit1"), std::to_wstring(length).c_str());
+    showingLength_ = false;
+}
+
+void TfrmMain::ShowStrength(const TStrengthText& strength)
+{
+    SetWindowTextW(Control("LabelStrength"), Wide(strength.text).c_str());
+    SetHint("LabelStrength", Wide(strength.hint));
+    std::optional<COLORREF> colour;
+    if (strength.colour)
+        colour = RGB(strength.colour->red, strength.colour->green, strength.colour->blue);
+    SetTextColour("LabelStrength", colour);
+}
+
+void TfrmMain::ShowPassword(std::u16string_view password)
+{
+    std::wstring text = Wide(password);
+    SetWindowTextW(Control("EditPasw"), text.c_str());
+    SecureWipe(text.data(), text.size() * sizeof(wchar_t));
+    SendMessageW(Control("EditPasw"), EM_SETSEL, 0, -1);
+}
+
+void TfrmMain::CopySecret(std::u16string_view password)
+{
+    CopySecretToClipboard(Handle(), password);
+}
+
+void TfrmMain::SetGenerateEnabled(bool enabled)
+{
+    HWND button = Control("BitBtn1");
+    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(enabled ? picture_ : disabledPicture_));
+    EnableWindow(button, enabled);
+}
+
+// A plain message carries the window's title as its caption.
+void TfrmMain::ShowMessage(std::string_view text)
+{
+    shell_.ShowMessageBox(Handle(), Wide(text), Spec().title, MB_OK);
+}
+
+void TfrmMain::ShowWarning(std::string_view caption, std::string_view text)
+{
+    shell_.ShowMessageBox(Handle(), Wide(text), Wide(caption), MB_OK | MB_ICONWARNING);
+}
+
+// A fresh About window each time, modal over this one, and gone once it is closed.
+void TfrmMain::OpenAbout()
+{
+    TfrmAbout about(Handle(), shell_);
+    frmAbout = &about;
+    about.ShowModal();
+    frmAbout = nullptr;
+}
+
+// A minimised window's place is the one it will come back to.
+std::optional<TPoint> TfrmMain::WindowPosition() const
+{
+    RECT frame;
+    GetWindowRect(Handle(), &frame);
+    if (IsIconic(Handle())) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(Handle(), &placement);
+        // The restored place is given within the work area of the monitor it lies on.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        return TPoint{placement.rcNormalPosition.left + monitor.rcWork.left - monitor.rcMonitor.left,
+                      placement.rcNormalPosition.top + monitor.rcWork.top - monitor.rcMonitor.top};
+    }
+    return TPoint{frame.left, frame.top};
+}
+
+void TfrmMain::PlaceWindow(TPoint position)
+{
+    std::vector<TRect> screens;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
+    MONITORINFO primary{};
+    primary.cbSize = sizeof primary;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+    RECT frame;
+    GetWindowRect(Handle(), &frame);
+    // The title bar is what lies above the client area: caption and frame.
+    POINT client{0, 0};
+    ClientToScreen(Handle(), &client);
+    const int titleBar = client.y - frame.top;
+    const TPoint place = VisiblePlace({position.left, position.top, frame.right - frame.left, frame.bottom - frame.top},
+                                      titleBar, screens, RectOf(primary.rcWork));
+    SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
