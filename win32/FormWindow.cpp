@@ -274,9 +274,21 @@ HFONT TFormWindow::FontOf(const TControlSpec& spec)
     font.lfUnderline = spec.underline;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
-    // "MS Sans Serif" is a bitmap face; Windows lets "Microsoft Sans Serif" stand in for it.
     lstrcpynW(font.lfFaceName, spec.fontFamily, LF_FACESIZE);
     HFONT made = CreateFontIndirectW(&font);
+    // Where the designed face is a bitmap font it has a few sizes and no bold of its own, which
+    // shows at any DPI but 96 and in every bold caption; its outline successor stands in for it.
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, made);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    if (!(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE))) {
+        DeleteObject(made);
+        lstrcpynW(font.lfFaceName, L"Microsoft Sans Serif", LF_FACESIZE);
+        made = CreateFontIndirectW(&font);
+    }
     fonts_[key] = made;
     return made;
 }
@@ -300,8 +312,15 @@ void TFormWindow::Layout()
         const int height = spec.kind == TControlKind::Bevel ? 2 : Scale(r.bottom) - top;
         MoveWindow(control, left, top, width, height, FALSE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
-        if (upDowns_[i])
-            SendMessageW(upDowns_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);  // narrows the edit
+        if (upDowns_[i]) {
+            // The buttons take the right end of the designed rectangle, the edit the rest.
+            SendMessageW(upDowns_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
+            RECT arrows;
+            GetWindowRect(upDowns_[i], &arrows);
+            const int arrowsWidth = arrows.right - arrows.left;
+            MoveWindow(upDowns_[i], left + width - arrowsWidth, top, arrowsWidth, height, FALSE);
+            MoveWindow(control, left, top, width - arrowsWidth, height, FALSE);
+        }
     }
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
     for (const auto& [key, font] : oldFonts) DeleteObject(font);

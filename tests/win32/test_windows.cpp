@@ -1,0 +1,432 @@
+// The Win32 windows, made for real and driven through their messages: clicks, keys through the
+// dialog message loop, focus moving; read back through the controls and the clipboard.
+#include "Shell.h"
+#include "frmAbout_U.form.h"
+#include "frmAbout_U.h"
+#include "frmMain_U.form.h"
+#include "frmMain_U.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TShownMessage {
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+
+class TRecordingShell final : public TShell {
+public:
+    void ShowMessageBox(HWND, const std::wstring& text, const std::wstring& caption, UINT type) override
+    {
+        messages.push_back({text, caption, type});
+    }
+    void OpenLink(const std::wstring& address) override { links.push_back(address); }
+
+    std::vector<TShownMessage> messages;
+    std::vector<std::wstring> links;
+};
+
+std::wstring TextOf(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool Checked(HWND box)
+{
+    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// Runs what is queued the way the program's loop runs it: through IsDialogMessage first.
+void Pump(HWND dialog)
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+// A key pressed and released on the control that has the focus.
+void Key(HWND dialog, UINT key)
+{
+    HWND target = GetFocus();
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    Pump(dialog);
+}
+
+void Type(HWND dialog, const std::wstring& text)
+{
+    for (wchar_t c : text) PostMessageW(GetFocus(), WM_CHAR, c, 1);
+    Pump(dialog);
+}
+
+std::wstring Clipboard()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void ClearClipboard()
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS |
+                                                           ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("passgen-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        settings_ = folder_ / "passgen.INI";
+    }
+
+    void TearDown() override
+    {
+        window_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // The settings file as it stands before the window opens.
+    void WriteSettings(const std::string& text) { std::ofstream(settings_, std::ios::binary) << text; }
+
+    TfrmMain& Open()
+    {
+        window_ = std::make_unique<TfrmMain>(settings_, shell_);
+        ShowWindow(Handle(), SW_SHOW);
+        SetForegroundWindow(Handle());
+        SetActiveWindow(Handle());
+        Pump(Handle());
+        return *window_;
+    }
+
+    HWND Handle() const { return window_->Handle(); }
+    HWND Control(std::string_view name) const { return window_->Control(name); }
+    void Click(std::string_view name)
+    {
+        SendMessageW(Control(name), BM_CLICK, 0, 0);
+        Pump(Handle());
+    }
+    void Focus(std::string_view name)
+    {
+        SetFocus(Control(name));
+        Pump(Handle());
+    }
+    std::string FocusedName() const
+    {
+        for (const TControlSpec& spec : frmMain_U_Form::Form.controls) {
+            if (Control(spec.name) && Control(spec.name) == GetFocus())
+                return std::string(spec.name);
+        }
+        return "(none)";
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path settings_;
+    TRecordingShell shell_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+// The window stands where its table says, at the table's DPI scaled to the window's.
+TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
+{
+    Open();
+    const TfrmMain& window = *window_;
+    RECT client;
+    GetClientRect(Handle(), &client);
+    EXPECT_EQ(client.right, window.Scale(frmMain_U_Form::Form.width));
+    EXPECT_EQ(client.bottom, window.Scale(frmMain_U_Form::Form.height));
+    EXPECT_EQ(TextOf(Handle()), frmMain_U_Form::Form.title);
+    for (const TControlSpec& spec : frmMain_U_Form::Form.controls) {
+        SCOPED_TRACE(std::string(spec.name));
+        HWND control = Control(spec.name);
+        if (spec.kind == TControlKind::Panel) {
+            EXPECT_EQ(control, nullptr);
+            continue;
+        }
+        RECT r;
+        GetWindowRect(control, &r);
+        if (spec.kind == TControlKind::SpinEdit) {
+            RECT arrows;
+            GetWindowRect(window.UpDown(spec.name), &arrows);
+            UnionRect(&r, &r, &arrows);
+        }
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, window.Scale(spec.x));
+        EXPECT_EQ(r.top, window.Scale(spec.y));
+        // Labels may grow to their text; nothing shrinks.
+        if (spec.name == "Label1" || spec.name == "Label2") {
+            EXPECT_GE(r.right, window.Scale(spec.x + spec.width));
+        } else {
+            EXPECT_EQ(r.right, window.Scale(spec.x + spec.width));
+        }
+        EXPECT_EQ(r.bottom, window.Scale(spec.y + spec.height));
+        const bool designedText = spec.kind == TControlKind::CheckBox || spec.kind == TControlKind::Button ||
+                                  spec.kind == TControlKind::GroupBox || spec.kind == TControlKind::Label;
+        if (designedText && spec.name != "LabelStrength")
+            EXPECT_EQ(TextOf(control), spec.text);
+        EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, Has(spec.flags, TControlFlag::TabStop));
+    }
+}
+
+// Without a settings file: digits and both Latin cases, the Russian case boxes disabled.
+TEST_F(MainWindow, OpensWithTheDefaultSettingsWhenThereIsNoFile)
+{
+    Open();
+    EXPECT_TRUE(Checked(Control("cb_Namber")));
+    EXPECT_TRUE(Checked(Control("cb_LatinAlf")));
+    EXPECT_TRUE(Checked(Control("cb_PropLat")));
+    EXPECT_FALSE(Checked(Control("cb_RusAlf")));
+    EXPECT_FALSE(IsWindowEnabled(Control("cb_PropRus")));
+    EXPECT_EQ(TextOf(Control("SpinEdit1")), L"10");
+    EXPECT_TRUE(shell_.messages.empty());
+}
+
+// A click asks the logic, which decides; the box shows its answer once, without echoing it back.
+TEST_F(MainWindow, ClickingAnAlphabetRunsTheInterlockOnce)
+{
+    Open();
+    Click("cb_RusAlf");
+    EXPECT_TRUE(Checked(Control("cb_RusAlf")));
+    EXPECT_FALSE(Checked(Control("cb_LatinAlf")));
+    EXPECT_FALSE(IsWindowEnabled(Control("cb_PropLat")));
+    EXPECT_TRUE(IsWindowEnabled(Control("cb_PropRus")));
+    EXPECT_TRUE(Checked(Control("cb_PropRus")));
+    EXPECT_TRUE(Checked(Control("cb_StrochRus")));
+
+    Click("cb_Namber");
+    EXPECT_FALSE(Checked(Control("cb_Namber")));
+}
+
+TEST_F(MainWindow, SpaceTogglesTheFocusedBox)
+{
+    Open();
+    Focus("cb_Namber");
+    Key(Handle(), VK_SPACE);
+    EXPECT_FALSE(Checked(Control("cb_Namber")));
+    Key(Handle(), VK_SPACE);
+    EXPECT_TRUE(Checked(Control("cb_Namber")));
+}
+
+TEST_F(MainWindow, GenerateShowsTheWholePasswordSelected)
+{
+    Open();
+    ClearClipboard();
+    Click("BitBtn1");
+    const std::wstring password = TextOf(Control("EditPasw"));
+    EXPECT_EQ(password.size(), 10u);
+    DWORD start = 1;
+    DWORD end = 0;
+    SendMessageW(Control("EditPasw"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, password.size());
+    EXPECT_EQ(Clipboard(), L"");  // auto-copy is off
+}
+
+TEST_F(MainWindow, AutoCopyPutsThePasswordOnTheClipboardMarkedSecret)
+{
+    Open();
+    Click("cb_AUtoCopyToClip");
+    Click("BitBtn1");
+    EXPECT_EQ(Clipboard(), TextOf(Control("EditPasw")));
+    for (const wchar_t* format :
+         {L"ExcludeClipboardContentFromMonitorProcessing", L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"})
+        EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(format))) << format;
+}
+
+TEST_F(MainWindow, NoGroupChosenWarnsAndKeepsThePassword)
+{
+    Open();
+    Click("BitBtn1");
+    const std::wstring before = TextOf(Control("EditPasw"));
+    Click("cb_Namber");
+    Click("cb_LatinAlf");
+    Click("BitBtn1");
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].caption, L"ОШИБКА");
+    EXPECT_EQ(shell_.messages[0].text, L"Необходимо выбрать хотябы один параметр генерации пароля!");
+    EXPECT_EQ(shell_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(TextOf(Control("EditPasw")), before);
+}
+
+// Enter presses the default button from the length box, which keeps the text as typed.
+TEST_F(MainWindow, EnterInTheLengthBoxUsesTheTypedText)
+{
+    Open();
+    const struct {
+        const wchar_t* typed;
+        std::size_t length;
+    } cases[] = {{L"99", 50}, {L"-5", 3}, {L"4", 4}, {L"", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length);
+        Focus("SpinEdit1");
+        SetWindowTextW(Control("SpinEdit1"), L"");
+        Type(Handle(), c.typed);
+        Key(Handle(), VK_RETURN);
+        EXPECT_EQ(TextOf(Control("EditPasw")).size(), c.length);
+        EXPECT_EQ(TextOf(Control("SpinEdit1")), c.typed);
+        EXPECT_EQ(FocusedName(), "SpinEdit1");
+    }
+}
+
+TEST_F(MainWindow, LengthBoxRefusesLettersAndStepsWithinTheRange)
+{
+    Open();
+    Focus("SpinEdit1");
+    SetWindowTextW(Control("SpinEdit1"), L"");
+    Type(Handle(), L"4a7x");
+    EXPECT_EQ(TextOf(Control("SpinEdit1")), L"47");
+    Key(Handle(), VK_UP);
+    EXPECT_EQ(TextOf(Control("SpinEdit1")), L"48");
+    for (int i = 0; i < 5; ++i) Key(Handle(), VK_UP);
+    EXPECT_EQ(TextOf(Control("SpinEdit1")), L"50");
+    SetWindowTextW(Control("SpinEdit1"), L"4");
+    Key(Handle(), VK_DOWN);
+    Key(Handle(), VK_DOWN);
+    EXPECT_EQ(TextOf(Control("SpinEdit1")), L"3");
+}
+
+TEST_F(MainWindow, LeavingTheLengthBoxBringsItsTextIntoRange)
+{
+    Open();
+    Focus("SpinEdit1");
+    SetWindowTextW(Control("SpinEdit1"), L"70");
+    Focus("BitBtn1");
+    EXPECT_EQ(TextOf(Control("SpinEdit1")), L"50");
+    Click("BitBtn1");
+    EXPECT_EQ(TextOf(Control("EditPasw")).size(), 50u);
+}
+
+// Tab follows the .ui's tab order and skips disabled boxes.
+TEST_F(MainWindow, TabFollowsTheDesignedOrder)
+{
+    Open();
+    Focus("EditPasw");
+    std::vector<std::string> visited{FocusedName()};
+    for (int i = 0; i < 9; ++i) {
+        Key(Handle(), VK_TAB);
+        visited.push_back(FocusedName());
+    }
+    const std::vector<std::string> expected{"EditPasw",     "SpinEdit1", "cb_LatinAlf",       "cb_PropLat",
+                                            "cb_StrochLat", "cb_RusAlf", "cb_Namber",         "cb_AUtoCopyToClip",
+                                            "BitBtn1",      "EditPasw"};
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(MainWindow, EscapeClosesNothing)
+{
+    Open();
+    Focus("cb_Namber");
+    Key(Handle(), VK_ESCAPE);
+    EXPECT_TRUE(IsWindow(Handle()));
+    EXPECT_TRUE(IsWindowVisible(Handle()));
+}
+
+// Focus leaving a box for another control runs its exit rule; leaving the window does not.
+TEST_F(MainWindow, LeavingABoxWithinTheWindowRunsItsExitRule)
+{
+    WriteSettings("[Enabled]\r\ncb_PropLat=0\r\n");
+    Open();
+    ASSERT_FALSE(IsWindowEnabled(Control("cb_PropLat")));
+
+    Focus("cb_LatinAlf");
+    HWND elsewhere = CreateWindowExW(0, WC_EDITW, L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr,
+                                     nullptr, nullptr);
+    SetForegroundWindow(elsewhere);
+    SetFocus(elsewhere);
+    Pump(Handle());
+    EXPECT_FALSE(IsWindowEnabled(Control("cb_PropLat")));
+    DestroyWindow(elsewhere);
+
+    SetForegroundWindow(Handle());
+    Focus("cb_LatinAlf");
+    Focus("cb_Namber");
+    EXPECT_TRUE(IsWindowEnabled(Control("cb_PropLat")));
+}
+
+TEST_F(MainWindow, ClosingSavesTheSettingsOnce)
+{
+    Open();
+    Click("cb_AUtoCopyToClip");
+    SendMessageW(Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(Handle()));
+    std::ifstream file(settings_, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("cb_AUtoCopyToClip=1"), std::string::npos) << text;
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Runs `check` from inside the About window's own modal loop, as soon as it runs.
+void WhileAboutIsOpen(std::function<void()> check)
+{
+    static std::function<void()> pending;
+    pending = std::move(check);
+    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        pending();
+    });
+}
+
+TEST_F(MainWindow, AboutIsModalShowsTheVersionAndHandsLinksToTheShell)
+{
+    Open();
+    bool ran = false;
+    WhileAboutIsOpen([&] {
+        ran = true;
+        ASSERT_NE(frmAbout, nullptr);
+        HWND about = frmAbout->Handle();
+        EXPECT_FALSE(IsWindowEnabled(Handle()));
+        EXPECT_EQ(GetWindow(about, GW_OWNER), Handle());
+        EXPECT_EQ(TextOf(about), L"О программе");
+        EXPECT_EQ(TextOf(frmAbout->Control("Label4")), L"Генератор паролей 1.0.0");
+        for (const char* link : {"LabelWWW", "Label2", "LabelMail"}) {
+            NMLINK click{};
+            click.hdr.hwndFrom = frmAbout->Control(link);
+            click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(click.hdr.hwndFrom));
+            click.hdr.code = NM_CLICK;
+            SendMessageW(about, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+        }
+        EXPECT_TRUE(IsWindowVisible(about));  // links leave the window open
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
+    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(frmAbout, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(Handle()));
+    ASSERT_EQ(shell_.links.size(), 3u);
+    EXPECT_EQ(shell_.links[0].rfind(L"http", 0), 0u);
+    EXPECT_EQ(shell_.links[2].rfind(L"Mailto:", 0), 0u);
+}
+
+}  // namespace
