@@ -53,18 +53,18 @@ public:
     enum class TStep { Read, Write, Flush };
     explicit TFailingIo(TStep step) : step_(step) {}
 
-    bool ReadAll(int fd, std::string& bytes) override
+    bool ReadAll(TNativeFile fd, std::string& bytes) override
     {
         return step_ != TStep::Read && TFileIo::ReadAll(fd, bytes);
     }
-    bool WriteAll(int fd, std::string_view bytes) override
+    bool WriteAll(TNativeFile fd, std::string_view bytes) override
     {
         if (step_ != TStep::Write)
             return TFileIo::WriteAll(fd, bytes);
         TFileIo::WriteAll(fd, bytes.substr(0, bytes.size() / 2));  // part of it reached the disk
         return false;
     }
-    bool Flush(int fd) override { return step_ != TStep::Flush && TFileIo::Flush(fd); }
+    bool Flush(TNativeFile fd) override { return step_ != TStep::Flush && TFileIo::Flush(fd); }
 
 private:
     TStep step_;
