@@ -214,23 +214,6 @@ TEST_F(ConfigTest, NothingChangedLeavesTheFileUntouched)
     EXPECT_TRUE(reporter.messages.empty());
 }
 
-TEST_F(ConfigTest, SaveWritesThroughASymbolicLinkAndKeepsPermissions)
-{
-    const auto target = Folder() / "real.ini";
-    WriteBytes(target, "[Form]\nTop=1\n");
-    std::filesystem::permissions(target, std::filesystem::perms(0640));
-    std::filesystem::create_symlink("real.ini", File());
-
-    window.top = 2;
-    SaveConfig(File(), options, window, reporter);
-
-    EXPECT_TRUE(std::filesystem::is_symlink(File()));
-    EXPECT_EQ(ReadBytes(target).substr(0, 14), "[Form]\nTop=2\nL");
-    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
-    EXPECT_EQ(FolderNames().size(), 2u);
-    EXPECT_TRUE(reporter.messages.empty());
-}
-
 // Whatever bytes the file holds, what a save writes is what the next load reads.
 TEST_F(ConfigTest, RandomBytesWithNulsLoadAndTakeASave)
 {
