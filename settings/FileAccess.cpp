@@ -8,7 +8,12 @@ namespace {
 using TNativeString = std::filesystem::path::string_type;
 using TNativeView = std::basic_string_view<TNativeString::value_type>;
 
-const TNativeString TemporaryEnding = std::filesystem::path(".tmp").native();
+// Built on each call, not held in a static: a save may run while the program's statics are still
+// being set up.
+TNativeString TemporaryEnding()
+{
+    return {'.', 't', 'm', 'p'};
+}
 
 TNativeString TemporaryPrefix(const std::filesystem::path& file)
 {
@@ -38,17 +43,17 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& file, unsign
 {
     return TemporaryPrefix(file) +
            std::filesystem::path(std::to_string(process) + "." + std::to_string(serial)).native() +
-           TemporaryEnding;
+           TemporaryEnding();
 }
 
 bool IsTemporaryNameOf(const std::filesystem::path& file, const std::filesystem::path& name)
 {
     const TNativeString prefix = TemporaryPrefix(file);
     TNativeView rest(name.native());
-    if (rest.size() < prefix.size() + TemporaryEnding.size() || !rest.starts_with(prefix) ||
-        !rest.ends_with(TemporaryEnding))
+    if (rest.size() < prefix.size() + TemporaryEnding().size() || !rest.starts_with(prefix) ||
+        !rest.ends_with(TemporaryEnding()))
         return false;
     rest.remove_prefix(prefix.size());
-    rest.remove_suffix(TemporaryEnding.size() - 1);  // the ending's dot closes the serial
+    rest.remove_suffix(TemporaryEnding().size() - 1);  // the ending's dot closes the serial
     return SkipNumberAndDot(rest) && SkipNumberAndDot(rest) && rest.empty();
 }

@@ -50,7 +50,7 @@ bool IsReadOnly(const std::filesystem::path& file);
 // never a mix. The new file keeps the old one's permissions or attributes. Before it writes, a save
 // removes the temporary files that earlier saves of this file left behind when they were killed;
 // the temporary of a save still running is held by its writer and left alone.
-void ReplaceFile(const std::filesystem::path& file, std::string_view bytes, TFileIo& io);
+void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes, TFileIo& io);
 
 // The temporary files of a settings file are named ".<file name>.<process>.<serial>.tmp".
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& file, unsigned long process,

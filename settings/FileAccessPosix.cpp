@@ -254,7 +254,7 @@ bool IsReadOnly(const std::filesystem::path& file)
            ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-void ReplaceFile(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
+void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
     struct stat old {};
     const bool exists = ::stat(file.c_str(), &old) == 0;

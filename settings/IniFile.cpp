@@ -31,5 +31,5 @@ void TIniFile::BeforeWrite()
 void TIniFile::UpdateFile()
 {
     if (text_.Changed())
-        ReplaceFile(file_, text_.Bytes(), io_);
+        ReplaceFileBytes(file_, text_.Bytes(), io_);
 }

@@ -204,7 +204,9 @@ TEST_F(ConfigTest, MissingKeysJoinTheirSectionsAndMissingSectionsTheEnd)
 TEST_F(ConfigTest, NothingChangedLeavesTheFileUntouched)
 {
     Load(NewFileBytes);
-    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    // Whole seconds: every file system keeps those exactly.
+    const auto stamp = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() -
+                                                                std::chrono::hours(24 * 400));
     std::filesystem::last_write_time(File(), stamp);
 
     SaveConfig(File(), options, window, reporter);

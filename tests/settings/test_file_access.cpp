@@ -53,7 +53,7 @@ TEST_F(FileAccessTest, LeftoversOfDeadSavesAreRemovedByTheNextSave)
     WriteBytes(Folder() / ".passgen.INI.4242.1.tmp", "");
     WriteBytes(Folder() / ".passgen.INI.77.3.tmp", "o");
 
-    ReplaceFile(File(), "new", SystemFileIo());
+    ReplaceFileBytes(File(), "new", SystemFileIo());
 
     EXPECT_EQ(ReadBytes(File()), "new");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"passgen.INI"});
@@ -67,7 +67,7 @@ TEST_F(FileAccessTest, OnlyOurOwnRegularTemporariesAreRemoved)
     std::filesystem::create_directory(Folder() / ".passgen.INI.5.6.tmp");
     WriteBytes(Folder() / ".passgen.INI.5.6.tmp" / "inside", "inside");
 
-    ReplaceFile(File(), "new", SystemFileIo());
+    ReplaceFileBytes(File(), "new", SystemFileIo());
 
     for (const auto& name : others) EXPECT_EQ(ReadBytes(Folder() / name), name);
     EXPECT_EQ(ReadBytes(Folder() / ".passgen.INI.5.6.tmp" / "inside"), "inside");
@@ -99,12 +99,12 @@ TEST_F(FileAccessTest, TwoSavesAtOnceEachPutAWholeFileAndNeitherRemovesTheOthers
     const std::string second(70000, 'b');
     std::string seenBetween;
     TInterleavedIo io([&] {
-        EXPECT_NO_THROW(ReplaceFile(File(), second, SystemFileIo()));
+        EXPECT_NO_THROW(ReplaceFileBytes(File(), second, SystemFileIo()));
         seenBetween = ReadBytes(File());
         EXPECT_EQ(FolderNames().size(), 2u);  // the first save's temporary is still there
     });
 
-    ReplaceFile(File(), first, io);
+    ReplaceFileBytes(File(), first, io);
 
     EXPECT_EQ(seenBetween, second);
     EXPECT_EQ(ReadBytes(File()), first);
@@ -115,7 +115,7 @@ TEST_F(FileAccessTest, ErrorTextNamesTheStepThePathAndTheSystemsReason)
 {
     const auto file = Folder() / "missing" / "passgen.INI";
     try {
-        ReplaceFile(file, "new", SystemFileIo());
+        ReplaceFileBytes(file, "new", SystemFileIo());
         FAIL() << "saved into a missing folder";
     } catch (const TFileError& error) {
         const std::string text = error.what();

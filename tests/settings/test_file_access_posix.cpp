@@ -36,7 +36,7 @@ protected:
         if (child == 0) {
             TStoppingIo io;
             try {
-                ReplaceFile(File(), bytes, io);
+                ReplaceFileBytes(File(), bytes, io);
             } catch (...) {
                 ::_exit(1);
             }
@@ -77,7 +77,7 @@ TEST_F(KilledSaveTest, AtMostOneLeftoverStaysAndTheNextSaveRemovesIt)
         EXPECT_TRUE(IsTemporaryNameOf(File(), Temporaries().front()));
     }
 
-    ReplaceFile(File(), "new", SystemFileIo());
+    ReplaceFileBytes(File(), "new", SystemFileIo());
 
     EXPECT_EQ(ReadBytes(File()), "new");
     EXPECT_TRUE(Temporaries().empty());
@@ -90,7 +90,7 @@ TEST_F(KilledSaveTest, TemporaryOfASaveStillRunningIsLeftAlone)
     const auto held = Temporaries();
     ASSERT_EQ(held.size(), 1u);
 
-    ReplaceFile(File(), "new", SystemFileIo());
+    ReplaceFileBytes(File(), "new", SystemFileIo());
 
     EXPECT_EQ(Temporaries(), held);
     EXPECT_EQ(ReadBytes(File()), "new");
@@ -112,7 +112,7 @@ TEST_F(KilledSaveTest, LinksPipesAndFoldersUnderOurNamesAreLeftAlone)
     ASSERT_EQ(::mkfifo((Folder() / ".passgen.INI.1.3.tmp").c_str(), 0600), 0);
     std::filesystem::create_directory(Folder() / ".passgen.INI.1.4.tmp");
 
-    ReplaceFile(File(), "new", SystemFileIo());
+    ReplaceFileBytes(File(), "new", SystemFileIo());
 
     EXPECT_EQ(FolderNames().size(), 6u);
     EXPECT_TRUE(std::filesystem::is_symlink(Folder() / ".passgen.INI.1.1.tmp"));
@@ -131,7 +131,7 @@ TEST_F(KilledSaveTest, LeftoversOfAnotherSettingsFileAreLeftAlone)
         if (child == 0) {
             TStoppingIo io;
             try {
-                ReplaceFile(other, "other", io);
+                ReplaceFileBytes(other, "other", io);
             } catch (...) {
             }
             ::_exit(0);
@@ -143,7 +143,7 @@ TEST_F(KilledSaveTest, LeftoversOfAnotherSettingsFileAreLeftAlone)
     const auto leftovers = FolderNames();
     ASSERT_EQ(leftovers.size(), 1u);
 
-    ReplaceFile(File(), "new", SystemFileIo());
+    ReplaceFileBytes(File(), "new", SystemFileIo());
 
     EXPECT_TRUE(std::filesystem::exists(Folder() / leftovers.front()));
 }
