@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExecutablePath.h"
 #include "FileAccess.h"
 #include "GeneratorOptions.h"
 #include "Reporter.h"
@@ -15,10 +16,6 @@ public:
     virtual void SetTop(int top) = 0;
     virtual void SetLeft(int left) = 0;
 };
-
-// The settings file of an executable: its path with the file name's extension replaced by ".INI",
-// or ".INI" appended when it has none.
-std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 
 // Both take the disk operations as a last argument only so tests can make one fail.
 

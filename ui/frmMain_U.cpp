@@ -6,20 +6,19 @@
 #include "frmAbout_U.h"
 #include "PasswordComposer.h"
 #include "SecretClipboard.h"
+#include "SecureWipe.h"
 #include "StrengthLabel.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include <sodium.h>
-
 TfrmMain* frmMain = nullptr;
 
 namespace {
 
-std::unique_ptr<TRandomSource> MakeSodiumRandomSource()
+std::unique_ptr<TRandomSource> MakeSystemRandomSource()
 {
-    return std::make_unique<TSodiumRandomSource>();
+    return std::make_unique<TSystemRandomSource>();
 }
 
 constexpr const char* NoRandomSourceMessage =
@@ -35,7 +34,7 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
       reporter_(*ownReporter_),
       ownLinks_(std::make_unique<TDesktopLinkOpener>()),
       links_(*ownLinks_),
-      makeRandomSource_(MakeSodiumRandomSource)
+      makeRandomSource_(MakeSystemRandomSource)
 {
     Setup();
 }
@@ -240,7 +239,7 @@ void TfrmMain::GeneratePassword(int length, QString& password)
 {
     std::u16string drawn = ::GeneratePassword(options_, length, *random_);
     password = QString::fromStdU16String(drawn);
-    sodium_memzero(drawn.data(), drawn.size() * sizeof(char16_t));
+    SecureWipe(drawn.data(), drawn.size() * sizeof(char16_t));
 }
 
 // Follows the length as typed, brought into range as the button would take it.

@@ -142,7 +142,7 @@ TEST(GeneratePassword, EmptyPoolGivesEmptyPasswordAndDrawsNothing)
 
 TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
 {
-    TSodiumRandomSource source;
+    TSystemRandomSource source;
     const TGeneratorOptions options = Checked({TBox::cb_Namber, TBox::cb_RusAlf, TBox::cb_PropRus, TBox::cb_StrochRus});
     const std::u16string pool = BuildPool(options);
     for (int length : {3, 10, 50}) {
@@ -157,7 +157,7 @@ TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
 // generator exceeds it with probability below 1e-6.
 TEST(GeneratePassword, EveryPoolPositionIsEquallyLikely)
 {
-    TSodiumRandomSource source;
+    TSystemRandomSource source;
     using enum TBox;
     for (const auto& options : {Checked({cb_Namber}), Checked({cb_Namber, cb_LatinAlf, cb_PropLat, cb_StrochLat}),
                                 Checked({cb_Namber, cb_RusAlf, cb_PropRus, cb_StrochRus})}) {

@@ -29,14 +29,6 @@ protected:
     TRecordingReporter reporter;
 };
 
-TEST(SettingsPathFor, ReplacesOrAppendsTheExtension)
-{
-    EXPECT_EQ(SettingsPathFor("build/passgen"), "build/passgen.INI");
-    EXPECT_EQ(SettingsPathFor("/opt/pass.gen/passgen"), "/opt/pass.gen/passgen.INI");
-    EXPECT_EQ(SettingsPathFor("C/passgen.exe"), "C/passgen.INI");
-    EXPECT_EQ(SettingsPathFor("passgen.tar.gz"), "passgen.tar.INI");
-}
-
 TEST_F(ConfigTest, MissingFileLoadsTheDefaultsAndSavesAllKeysInOrder)
 {
     LoadConfig(File(), options, window, reporter);
