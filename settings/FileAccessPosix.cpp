@@ -137,8 +137,9 @@ int CreateTemporary(const std::filesystem::path& file, mode_t mode, std::filesys
                 continue;
             Fail("cannot create a temporary file beside", file);
         }
-        if (!Lock(fd.Get(), LOCK_EX))
-            Fail("cannot lock", candidate);
+        // On a file system without locks the temporary stays unlocked; cleaners cannot lock it
+        // either, so they leave it alone.
+        Lock(fd.Get(), LOCK_EX);
         struct stat held {};
         struct stat named {};
         if (::fstat(fd.Get(), &held) != 0)
