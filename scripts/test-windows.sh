@@ -21,4 +21,4 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 # discovery, a pipe) would wait forever. So a program with no output attached starts them.
 ./scripts/wine-run.sh "$WINEPREFIX" cmd /c exit </dev/null >/dev/null 2>&1
 
-ctest --test-dir "$dir" --output-on-failure -j2
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"

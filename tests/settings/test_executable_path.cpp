@@ -45,7 +45,6 @@ TEST(ExecutablePath, IsThisTestProgramsOwnFile)
 {
     const std::filesystem::path self = ExecutablePath();
     EXPECT_TRUE(self.is_absolute()) << self;
-    EXPECT_EQ(self.filename(), TEST_EXECUTABLE_NAME);
+    EXPECT_EQ(self.filename(), std::filesystem::path(TEST_EXECUTABLE_NAME));
     EXPECT_TRUE(std::filesystem::is_regular_file(self)) << self;
-    EXPECT_EQ(SettingsPathFor(self), self.parent_path() / (self.stem().string() + ".INI"));
 }

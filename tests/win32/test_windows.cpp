@@ -192,8 +192,9 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
         EXPECT_EQ(r.bottom, window.Scale(spec.y + spec.height));
         const bool designedText = spec.kind == TControlKind::CheckBox || spec.kind == TControlKind::Button ||
                                   spec.kind == TControlKind::GroupBox || spec.kind == TControlKind::Label;
-        if (designedText && spec.name != "LabelStrength")
+        if (designedText && spec.name != "LabelStrength") {
             EXPECT_EQ(TextOf(control), spec.text);
+        }
         EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, Has(spec.flags, TControlFlag::TabStop));
     }
 }

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a Windows program that makes windows under Wine, on a private virtual X screen (Xvfb) and in
+# a prefix of its own: windows need a display, which the other tests' prefix runs without. Wine is
+# stopped afterwards, so the next run starts on its own screen. The program's exit status is this
+# script's.
+# Usage: scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
+set -euo pipefail
+
+export WINEPREFIX=$1
+shift
+export WINEDEBUG=-all
+# Neither Mono nor Gecko: without these Wine offers to download them when it makes the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WAYLAND_DISPLAY
+
+status=0
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+    sh -c '/usr/lib/wine/wine64 "$@"; code=$?; /usr/lib/wine/wineserver -k 2>/dev/null; exit $code' \
+    wine-gui-run "$@" </dev/null || status=$?
+exit "$status"
