@@ -204,7 +204,7 @@ void TFormWindow::CreateControls()
                             spec.kind == TControlKind::SpinEdit;
         const int id = FirstControlId + static_cast<int>(i);
         HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(spec.kind), nullptr,
-                                       StyleOf(spec), 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
+                                       StyleOf(spec) | ExtraStyle(spec), 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
                                        instance, nullptr);
         controls_[i] = control;
         if (spec.kind == TControlKind::GroupBox)

@@ -39,6 +39,8 @@ protected:
 
     // Makes the window and its controls, sized for the DPI of the monitor it opens on.
     void Create(HWND owner, DWORD style, DWORD exStyle);
+    // Styles a window adds to a control's designed ones when making it; some cannot change later.
+    virtual DWORD ExtraStyle(const TControlSpec&) const { return 0; }
     // What a subclass does with a message; nullopt hands it to the window's own handling.
     virtual std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 

@@ -41,6 +41,12 @@ TfrmAbout::TfrmAbout(HWND owner, TShell& shell)
 
 TfrmAbout::~TfrmAbout() = default;
 
+// The description's lines stand centred in the memo.
+DWORD TfrmAbout::ExtraStyle(const TControlSpec& control) const
+{
+    return control.name == "Memo2" ? ES_CENTER : 0;
+}
+
 // A link is as wide as its text, as a designer's label sizes itself. The addresses are the
 // packager's, so each link keeps the centre it was laid out at and stays inside its panel.
 void TfrmAbout::FitToText(const char* link, const std::wstring& text)
