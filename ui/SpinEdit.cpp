@@ -2,9 +2,21 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QRegularExpression>
 
 #include <algorithm>
+
+namespace {
+
+// An optional sign, then one or more of the digits 0 to 9.
+bool IsWholeNumber(const QString& text)
+{
+    const qsizetype digits = !text.isEmpty() && (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
+    if (digits == text.size())
+        return false;
+    return std::all_of(text.begin() + digits, text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {}
 
@@ -25,8 +37,7 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
         if (!IsAllowedChar(c))
             return QValidator::Invalid;
     }
-    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-    return wholeNumber.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Intermediate;
+    return IsWholeNumber(input) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 int TSpinEdit::valueFromText(const QString& text) const
