@@ -1,11 +1,11 @@
 #include "ProgramSetup.h"
 
 #include "LinkLabel.h"
+#include "Pictures.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QStringList>
 
 void SetUpProgram()
@@ -13,11 +13,7 @@ void SetUpProgram()
     // The pictures live in this static library, whose resource initialiser no linker keeps unasked.
     Q_INIT_RESOURCE(ui);
 
-    QIcon icon;
-    for (const char* file :
-         {":/pictures/passgen-16.png", ":/pictures/passgen-32.png", ":/pictures/passgen-48.png"})
-        icon.addFile(QString::fromLatin1(file));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(ProgramIcon());
 
     QAccessible::installFactory(LinkLabelAccessibleFactory);
 

@@ -3,6 +3,7 @@
 
 #include "LinkOpener.h"
 #include "MessageBoxReporter.h"
+#include "Pictures.h"
 #include "frmAbout_U.h"
 #include "PasswordComposer.h"
 #include "SecretClipboard.h"
@@ -62,6 +63,7 @@ TfrmMain::~TfrmMain()
 void TfrmMain::Setup()
 {
     ui->setupUi(this);
+    ui->BitBtn1->setIcon(GenerateIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
