@@ -35,7 +35,7 @@ long long NowNs()
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-TSample RunOnce(const std::filesystem::path& program)
+TSample RunOnce(const std::filesystem::path& program, const std::string& argument = {})
 {
     int out[2];
     if (pipe(out) != 0)
@@ -47,7 +47,8 @@ TSample RunOnce(const std::filesystem::path& program)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(path.c_str()),
+                    argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
     pid_t pid = 0;
     const long long started = NowNs();
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
@@ -88,14 +89,21 @@ int main(int argc, char* argv[])
     const auto text = here / "bench_startup_text";
     const auto program = here / "bench_startup_main";
 
+    // The program reads its settings from a folder that has none, made once here so that making it is
+    // not measured.
+    std::string folder = (std::filesystem::temp_directory_path() / "bench_startup-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    const std::string settings = (std::filesystem::path(folder) / "passgen.INI").string();
+
     RunOnce(bare);  // warm the file cache
     RunOnce(text);
-    RunOnce(program);
+    RunOnce(program, settings);
     std::vector<TSample> bareRuns, textRuns, programRuns;
     for (int i = 0; i < runs; ++i) {
         bareRuns.push_back(RunOnce(bare));
         textRuns.push_back(RunOnce(text));
-        programRuns.push_back(RunOnce(program));
+        programRuns.push_back(RunOnce(program, settings));
     }
 
     const auto ms = [](const std::vector<TSample>& samples) {
@@ -108,6 +116,8 @@ int main(int argc, char* argv[])
         for (const TSample& s : samples) values.push_back(s.peakKiB);
         return Median(values);
     };
+    std::filesystem::remove_all(folder);
+
     const double tt = ms(textRuns), pt = ms(programRuns);
     const long tm = kib(textRuns), pm = kib(programRuns);
     std::printf("start-up to first paint, median of %d runs (offscreen platform)\n", runs);
