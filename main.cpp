@@ -12,7 +12,10 @@ int main(int argc, char* argv[])
 
     // The path in the file system's own bytes: a folder name that is not UTF-8 must survive.
     const QByteArray executable = QFile::encodeName(QCoreApplication::applicationFilePath());
-    frmMain = new TfrmMain(SettingsPathFor(executable.toStdString()));
+    {
+        const TDesignedFontScope designedFont;
+        frmMain = new TfrmMain(SettingsPathFor(executable.toStdString()));
+    }
     frmMain->show();
     const int result = app.exec();
     delete frmMain;

@@ -5,7 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFont>
+#include <QGuiApplication>
 #include <QStringList>
 
 void SetUpProgram()
@@ -19,4 +19,17 @@ void SetUpProgram()
 
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+TDesignedFontScope::TDesignedFontScope() : saved_(QGuiApplication::font())
+{
+    QFont designed(QStringLiteral("MS Sans Serif"), 8);
+    // QGuiApplication's, not QApplication's: that one would also drop the fonts the platform gives
+    // particular kinds of widget (menus, tool tips).
+    QGuiApplication::setFont(designed.resolve(saved_));
+}
+
+TDesignedFontScope::~TDesignedFontScope()
+{
+    QGuiApplication::setFont(saved_);
 }
