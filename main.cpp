@@ -12,10 +12,7 @@ int main(int argc, char* argv[])
 
     // The path in the file system's own bytes: a folder name that is not UTF-8 must survive.
     const QByteArray executable = QFile::encodeName(QCoreApplication::applicationFilePath());
-    {
-        const TDesignedFontScope designedFont;
-        frmMain = new TfrmMain(SettingsPathFor(executable.toStdString()));
-    }
+    frmMain = new TfrmMain(SettingsPathFor(executable.toStdString()));
     frmMain->show();
     const int result = app.exec();
     delete frmMain;

@@ -14,10 +14,7 @@ int main(int argc, char* argv[])
 
     if (argc < 2)
         return 2;
-    {
-        const TDesignedFontScope designedFont;
-        frmMain = new TfrmMain(argv[1]);
-    }
+    frmMain = new TfrmMain(argv[1]);
     new TFirstPaintProbe(frmMain);
     frmMain->show();
     const int result = app.exec();

@@ -11,8 +11,8 @@ void SetUpProgram();
 
 // While it lives, the application's default font is the designed font as the windows resolve it.
 // A line edit lays its empty text out once in the default font while it is built, before it takes
-// its window's font: a window built under this scope loads no face that it never shows. The
-// default font is back when the scope ends.
+// its window's font: a form set up under this scope loads no face that it never shows. Keep it to
+// setting up controls: a message box or tool tip shown meanwhile would take the designed font.
 class TDesignedFontScope {
 public:
     TDesignedFontScope();

@@ -4,6 +4,7 @@
 #include "LinkOpener.h"
 #include "MessageBoxReporter.h"
 #include "Pictures.h"
+#include "ProgramSetup.h"
 #include "frmAbout_U.h"
 #include "PasswordComposer.h"
 #include "SecretClipboard.h"
@@ -62,7 +63,10 @@ TfrmMain::~TfrmMain()
 // them to the option model, then runs FormCreate.
 void TfrmMain::Setup()
 {
-    ui->setupUi(this);
+    {
+        const TDesignedFontScope designedFont;
+        ui->setupUi(this);
+    }
     ui->BitBtn1->setIcon(GenerateIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
