@@ -17,7 +17,8 @@ void BM_GeneratePassword50From74(benchmark::State& state)
     TGeneratorOptions options;
     options.SetChecked(TBox::cb_Namber, true);
     options.SetChecked(TBox::cb_RusAlf, true);
-    for (auto _ : state) benchmark::DoNotOptimize(GeneratePassword(options, MaxLength, source));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GeneratePassword(options, MaxLength, source));
     state.counters["chars/s"] =
         benchmark::Counter(double(state.iterations()) * MaxLength, benchmark::Counter::kIsRate);
 }
@@ -43,7 +44,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            for (const auto& [name, counter] : run.counters) rates[name] = counter.value;
+            for (const auto& [name, counter] : run.counters)
+                rates[name] = counter.value;
     }
     std::map<std::string, double> rates;
 };
