@@ -1,6 +1,6 @@
 #include "PasswordComposer.h"
 
-#include <sodium.h>
+#include "SecureWipe.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@ constexpr std::u16string_view RussianLower = u"йцукенгшщзхъфыва�
 class TSecretBytes {
 public:
     explicit TSecretBytes(std::size_t size) : bytes_(size) {}
-    ~TSecretBytes() { sodium_memzero(bytes_.data(), bytes_.size()); }
+    ~TSecretBytes() { SecureWipe(bytes_.data(), bytes_.size()); }
     TSecretBytes(const TSecretBytes&) = delete;
     TSecretBytes& operator=(const TSecretBytes&) = delete;
     std::span<std::uint8_t> span() { return bytes_; }

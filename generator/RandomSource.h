@@ -4,7 +4,8 @@
 #include <span>
 #include <stdexcept>
 
-// Where the composer's random bytes come from. The program uses libsodium; tests script the bytes.
+// Where the composer's random bytes come from. The program uses the system's generator; tests
+// script the bytes.
 class TRandomSource {
 public:
     virtual ~TRandomSource() = default;
@@ -16,10 +17,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The operating system's cryptographically strong generator.
+// The operating system's cryptographically strong generator: libsodium on Linux, BCryptGenRandom on
+// Windows. There is no weaker fallback.
 class TSystemRandomSource final : public TRandomSource {
 public:
-    // Makes libsodium ready (sodium_init); throws TRandomSourceError when it cannot be.
+    // Makes the generator ready; throws TRandomSourceError when it cannot be.
     TSystemRandomSource();
+    // Throws TRandomSourceError when the generator fails after all.
     void Fill(std::span<std::uint8_t> bytes) override;
 };

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through ctest, with no display needed.
+# Installs what is missing, builds, and runs every test through ctest, with no display needed;
+# then builds the toolkit-free core for Windows and runs its tests under Wine (scripts/test-windows.sh),
+# unless PASSGEN_TEST_WINDOWS=0.
 # Usage: scripts/test.sh [build-dir [extra cmake options...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,3 +12,7 @@ dir=${1:-build}
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+
+if [ "${PASSGEN_TEST_WINDOWS:-1}" != 0 ]; then
+    ./scripts/test-windows.sh
+fi

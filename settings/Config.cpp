@@ -65,12 +65,6 @@ int ValueOf(const TKey& key, const TGeneratorOptions& options, const TWindowPlac
 
 }  // namespace
 
-std::filesystem::path SettingsPathFor(const std::filesystem::path& executable)
-{
-    std::filesystem::path file = executable;
-    return file.replace_extension(".INI");
-}
-
 TConfigFailure LoadConfig(const std::filesystem::path& file, TGeneratorOptions& options, TWindowPlacement& window,
                           TFileIo& io)
 {

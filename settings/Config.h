@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExecutablePath.h"
 #include "FileAccess.h"
 #include "GeneratorOptions.h"
 
@@ -20,10 +21,6 @@ public:
     virtual void SetTop(int top) = 0;
     virtual void SetLeft(int left) = 0;
 };
-
-// The settings file of an executable: its path with the file name's extension replaced by ".INI",
-// or ".INI" appended when it has none.
-std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 
 // Why the settings file could not be read or saved: what failed, the path and the system's text.
 // Empty when all went well. Only a failure of the file itself ends up here; anything else is a

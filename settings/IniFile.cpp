@@ -41,5 +41,5 @@ void TIniFile::UpdateFile()
     const auto bytes = EncodeText(encoding_, text_.Bytes());
     if (!bytes)
         throw TFileError("settings text cannot be written in the file's encoding: " + file_.string());
-    ReplaceFile(file_, *bytes, io_);
+    ReplaceFileBytes(file_, *bytes, io_);
 }

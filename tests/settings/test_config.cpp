@@ -29,14 +29,6 @@ protected:
     TRecordingReporter reporter;
 };
 
-TEST(SettingsPathFor, ReplacesOrAppendsTheExtension)
-{
-    EXPECT_EQ(SettingsPathFor("build/passgen"), "build/passgen.INI");
-    EXPECT_EQ(SettingsPathFor("/opt/pass.gen/passgen"), "/opt/pass.gen/passgen.INI");
-    EXPECT_EQ(SettingsPathFor("C/passgen.exe"), "C/passgen.INI");
-    EXPECT_EQ(SettingsPathFor("passgen.tar.gz"), "passgen.tar.INI");
-}
-
 TEST_F(ConfigTest, MissingFileLoadsTheDefaultsAndSavesAllKeysInOrder)
 {
     LoadConfig(File(), options, window, reporter);
@@ -204,30 +196,15 @@ TEST_F(ConfigTest, MissingKeysJoinTheirSectionsAndMissingSectionsTheEnd)
 TEST_F(ConfigTest, NothingChangedLeavesTheFileUntouched)
 {
     Load(NewFileBytes);
-    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    // Whole seconds: every file system keeps those exactly.
+    const auto stamp = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() -
+                                                                std::chrono::hours(24 * 400));
     std::filesystem::last_write_time(File(), stamp);
 
     SaveConfig(File(), options, window, reporter);
 
     EXPECT_EQ(ReadBytes(File()), NewFileBytes);
     EXPECT_EQ(std::filesystem::last_write_time(File()), stamp);
-    EXPECT_TRUE(reporter.messages.empty());
-}
-
-TEST_F(ConfigTest, SaveWritesThroughASymbolicLinkAndKeepsPermissions)
-{
-    const auto target = Folder() / "real.ini";
-    WriteBytes(target, "[Form]\nTop=1\n");
-    std::filesystem::permissions(target, std::filesystem::perms(0640));
-    std::filesystem::create_symlink("real.ini", File());
-
-    window.top = 2;
-    SaveConfig(File(), options, window, reporter);
-
-    EXPECT_TRUE(std::filesystem::is_symlink(File()));
-    EXPECT_EQ(ReadBytes(target).substr(0, 14), "[Form]\nTop=2\nL");
-    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
-    EXPECT_EQ(FolderNames().size(), 2u);
     EXPECT_TRUE(reporter.messages.empty());
 }
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a private prefix, with no display and no desktop
+# integration. The program's exit status is this script's. CMake runs the tests through it with
+# the build folder's own prefix, <build-dir>/wine, which scripts/build-windows.sh makes.
+# Usage: scripts/wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+set -euo pipefail
+
+export WINEPREFIX=$1
+shift
+export WINEDEBUG=-all
+# Neither Mono nor Gecko: without these Wine offers to download them when it makes the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=
+unset WAYLAND_DISPLAY
+exec /usr/lib/wine/wine64 "$@"

@@ -1,0 +1,365 @@
+#include "FileAccess.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cwchar>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+std::string Utf8(const std::filesystem::path& file)
+{
+    const std::u8string text = file.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string Utf8(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                          nullptr);
+    return bytes;
+}
+
+std::string SystemText(DWORD error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length == 0)
+        return "system error " + std::to_string(error);
+    std::wstring_view text(buffer, length);
+    while (!text.empty() &&
+           (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
+        text.remove_suffix(1);
+    std::string result = Utf8(text);
+    ::LocalFree(buffer);
+    return result;
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& file, DWORD error = ::GetLastError())
+{
+    throw TFileError(what + " " + Utf8(file) + ": " + SystemText(error));
+}
+
+[[noreturn]] void RefuseNonRegular(const std::filesystem::path& file)
+{
+    throw TFileError("not a regular file: " + Utf8(file));
+}
+
+class THandle {
+public:
+    explicit THandle(HANDLE handle) : handle_(handle) {}
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    ~THandle()
+    {
+        if (Valid())
+            ::CloseHandle(handle_);
+    }
+    HANDLE Get() const { return handle_; }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+
+private:
+    HANDLE handle_;
+};
+
+// Reserved names such as NUL, CON, COM1 or NUL.INI name a device in any folder; the system's full
+// form of such a path is in the device namespace.
+bool NamesADevice(const std::filesystem::path& file)
+{
+    const DWORD size = ::GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return false;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(file.c_str(), size, full.data(), nullptr);
+    full.resize(std::min<DWORD>(length, size));
+    return full.starts_with(L"\\\\.\\");
+}
+
+bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// An open handle that is a file on a disk: not a folder, a device, a pipe or a console.
+bool IsDiskFile(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// Makes the file vanish when its last handle closes; through the handle, so only the file this
+// save holds can be affected, whatever its name leads to meanwhile.
+bool DeleteOnClose(HANDLE handle)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// A writer holds its temporary file open with no sharing from creating it until it has been moved
+// into place, so a temporary we can open for deletion belongs to a save that was killed. Links and
+// folders under our names are not opened; a leftover that cannot be removed does not stop the save.
+void RemoveDeadTemporaries(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = FolderOf(file);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::filesystem::path> candidates;
+    do {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+            IsTemporaryNameOf(file, found.cFileName))
+            candidates.push_back(folder / found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+
+    for (const auto& candidate : candidates) {
+        const THandle handle(::CreateFileW(candidate.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (handle.Valid() && ::GetFileType(handle.Get()) == FILE_TYPE_DISK &&
+            ::GetFileInformationByHandle(handle.Get(), &info) &&
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+            DeleteOnClose(handle.Get());
+    }
+}
+
+// Created exclusively and held with no sharing from the start, so neither another save nor a
+// cleaner can open, delete or replace it while this save writes.
+HANDLE CreateTemporary(const std::filesystem::path& file, DWORD attributes, std::filesystem::path& created)
+{
+    static std::atomic<unsigned long> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate =
+            FolderOf(file) / TemporaryNameFor(file, ::GetCurrentProcessId(), serial++);
+        const HANDLE handle =
+            ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            created = std::move(candidate);
+            return handle;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            Fail("cannot create a temporary file beside", file);
+    }
+    Fail("no free temporary name beside", file, ERROR_FILE_EXISTS);
+}
+
+// Removes the temporary file unless it has been moved into place.
+class TTemporaryFile {
+public:
+    TTemporaryFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    ~TTemporaryFile()
+    {
+        if (!kept_)
+            DeleteOnClose(handle_.Get());
+    }
+    HANDLE Get() const { return handle_.Get(); }
+    const std::filesystem::path& Path() const { return path_; }
+    void Keep() { kept_ = true; }
+
+private:
+    THandle handle_;
+    std::filesystem::path path_;
+    bool kept_ = false;
+};
+
+// Moves the held temporary over the file through its own handle: a move by name would need the
+// handle closed first, and in that moment a cleaner could take the temporary for a leftover.
+bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
+{
+    const std::wstring target = std::filesystem::absolute(file).native();
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + (target.size() + 1) * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::wmemcpy(rename->FileName, target.c_str(), target.size() + 1);
+    return ::SetFileInformationByHandle(temporary, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+}
+
+// Attributes of the old file that the new one carries on; read-only files are never replaced.
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+}  // namespace
+
+bool TFileIo::ReadAll(TNativeFile file, std::string& bytes)
+{
+    std::size_t used = bytes.size();
+    bytes.resize(std::max(bytes.capacity(), used + 4096));
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(file, bytes.data() + used, wanted, &got, nullptr)) {
+            bytes.resize(used);
+            return false;
+        }
+        if (got == 0) {
+            bytes.resize(used);
+            return true;
+        }
+        used += got;
+    }
+}
+
+bool TFileIo::WriteAll(TNativeFile file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD put = 0;
+        if (!::WriteFile(file, bytes.data(), wanted, &put, nullptr) || put == 0)
+            return false;
+        bytes.remove_prefix(put);
+    }
+    return true;
+}
+
+bool TFileIo::Flush(TNativeFile file)
+{
+    return ::FlushFileBuffers(file);
+}
+
+TFileIo& SystemFileIo()
+{
+    static TFileIo io;
+    return io;
+}
+
+// The system resolves every link on the way when it opens the path; the handle then knows the
+// final file's name.
+std::filesystem::path FollowLinks(const std::filesystem::path& file)
+{
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return file;
+    const THandle handle(::CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.Valid())
+        Fail("cannot follow the link", file);
+    std::wstring target(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle.Get(), target.data(),
+                                                         static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            Fail("cannot follow the link", file);
+        if (length < target.size()) {
+            target.resize(length);
+            break;
+        }
+        target.resize(length);
+    }
+    // "\\?\C:\..." is the same file as "C:\...", which reads better in messages.
+    if (target.starts_with(L"\\\\?\\") && target.size() > 6 && target[5] == L':')
+        target.erase(0, 4);
+    return target;
+}
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TFileIo& io)
+{
+    if (NamesADevice(file))
+        RefuseNonRegular(file);
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (IsMissing(::GetLastError()))
+            return std::nullopt;
+        Fail("cannot inspect", file);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        RefuseNonRegular(file);
+
+    const THandle handle(::CreateFileW(file.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle.Valid())
+        Fail("cannot open", file);
+    if (!IsDiskFile(handle.Get()))
+        RefuseNonRegular(file);
+
+    std::string bytes;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(handle.Get(), &size) && size.QuadPart >= 0 &&
+        static_cast<unsigned long long>(size.QuadPart) < std::numeric_limits<std::size_t>::max())
+        bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);  // + 1: the read that finds the end
+    if (!io.ReadAll(handle.Get(), bytes))
+        Fail("cannot read", file);
+    return bytes;
+}
+
+bool IsReadOnly(const std::filesystem::path& file)
+{
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
+{
+    if (NamesADevice(file))
+        RefuseNonRegular(file);
+    DWORD attributes = ::GetFileAttributesW(file.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists && !IsMissing(::GetLastError()))
+        Fail("cannot inspect", file);
+    if (exists) {
+        const THandle old(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+        if (!old.Valid()) {
+            if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                RefuseNonRegular(file);
+            Fail("cannot open", file);
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!IsDiskFile(old.Get()) || !::GetFileInformationByHandle(old.Get(), &info))
+            RefuseNonRegular(file);
+        attributes = info.dwFileAttributes;
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            throw TFileError("read-only file: " + Utf8(file));
+    }
+
+    RemoveDeadTemporaries(file);
+    std::filesystem::path created;
+    const DWORD kept = exists ? attributes & KeptAttributes : 0;
+    const HANDLE handle = CreateTemporary(file, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, created);
+    TTemporaryFile temporary(handle, std::move(created));
+    if (!io.WriteAll(temporary.Get(), bytes))
+        Fail("cannot write", temporary.Path());
+    if (!io.Flush(temporary.Get()))
+        Fail("cannot flush", temporary.Path());
+
+    // The path may have changed hands while we wrote; never move over anything but a file.
+    const DWORD now = ::GetFileAttributesW(file.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY))
+        RefuseNonRegular(file);
+    if (!MoveOver(temporary.Get(), file))
+        Fail("cannot move a temporary file over", file);
+    temporary.Keep();
+
+    // Makes the move itself durable. The new file is in place already, so a failure here is not
+    // one of the save.
+    ::FlushFileBuffers(temporary.Get());
+}

@@ -1,0 +1,204 @@
+// The Windows side of the settings file: wide paths, the read-only attribute, device names, and
+// saves killed in another process.
+#include "ConfigFaultTest.h"
+#include "FileAccess.h"
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+TEST_F(ConfigFaultTest, CyrillicFolderAndFileNameLoadAndSave)
+{
+    const auto folder = Folder() / std::filesystem::path(u8"Генератор");
+    std::filesystem::create_directory(folder);
+    const auto file = folder / std::filesystem::path(u8"Пароли.INI");
+    SaveConfig(file, options, window, reporter);
+
+    TGeneratorOptions loaded;
+    TFakeWindow placed;
+    LoadConfig(file, loaded, placed, reporter);
+
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(placed.top, 100);
+    EXPECT_EQ(placed.left, 200);
+    EXPECT_EQ(loaded.Length(), 30);
+    EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), file.filename());
+}
+
+TEST_F(ConfigFaultTest, ReadOnlyAttributeRefusesTheSaveAndKeepsTheFile)
+{
+    WriteBytes(File(), OldBytes);
+    ASSERT_TRUE(::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_READONLY));
+
+    ExpectSaveFails();
+    EXPECT_THROW(ReplaceFileBytes(File(), "new", SystemFileIo()), TFileError);
+
+    EXPECT_EQ(::GetFileAttributesW(File().c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(ReadBytes(File()), OldBytes);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"passgen.INI"});
+    ::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ConfigFaultTest, HiddenAttributeIsKept)
+{
+    WriteBytes(File(), OldBytes);
+    ASSERT_TRUE(::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    SaveConfig(File(), options, window, reporter);
+
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_NE(ReadBytes(File()), OldBytes);
+    EXPECT_TRUE(::GetFileAttributesW(File().c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+class DeviceName : public ConfigFaultTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DeviceName, IsNeitherLoadedNorSavedOver)
+{
+    const auto device = Folder() / GetParam();
+    LoadConfig(device, options, window, reporter);
+    SaveConfig(device, options, window, reporter);
+
+    EXPECT_EQ(reporter.messages, (std::vector<std::string>{ReadErrorText, WriteErrorText}));
+    EXPECT_EQ(window.top, 100);
+    EXPECT_TRUE(FolderNames().empty());
+    EXPECT_THROW(ReplaceFileBytes(device, "new", SystemFileIo()), TFileError);
+    EXPECT_THROW(ReadRegularFile(device, SystemFileIo()), TFileError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceName, ::testing::Values("NUL", "CON", "COM1", "NUL.INI", "con.ini", "LPT1"));
+
+TEST_F(ConfigFaultTest, ErrorTextCarriesTheWidePathAsUtf8AndTheSystemsReason)
+{
+    const auto file = Folder() / std::filesystem::path(u8"Нет такой папки") / "passgen.INI";
+    try {
+        ReplaceFileBytes(file, "new", SystemFileIo());
+        FAIL() << "saved into a missing folder";
+    } catch (const TFileError& error) {
+        const std::string text = error.what();
+        const std::u8string path = file.u8string();
+        EXPECT_NE(text.find(std::string(path.begin(), path.end())), std::string::npos) << text;
+        EXPECT_NE(text.find("cannot create a temporary file beside"), std::string::npos) << text;
+        EXPECT_GT(text.size(), text.rfind(": ") + 2) << text;
+    }
+}
+
+// A second run of this test program, told through its environment to start a save of the file and
+// wait half way through its write until it is killed. It does so before any test runs.
+constexpr wchar_t HeldSaveVariable[] = L"PASSGEN_TEST_HELD_SAVE";
+
+class THangingIo : public TFileIo {
+public:
+    explicit THangingIo(HANDLE started) : started_(started) {}
+    bool WriteAll(TNativeFile file, std::string_view bytes) override
+    {
+        TFileIo::WriteAll(file, bytes.substr(0, bytes.size() / 2));
+        ::SetEvent(started_);
+        ::Sleep(INFINITE);
+        return false;
+    }
+
+private:
+    HANDLE started_;
+};
+
+// The variable holds the event that tells the parent the temporary file exists, a bar, and the file.
+bool RunHeldSaveWhenAsked()
+{
+    std::wstring value(32768, L'\0');
+    const DWORD length =
+        ::GetEnvironmentVariableW(HeldSaveVariable, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 || length >= value.size())
+        return false;
+    value.resize(length);
+    const auto bar = value.find(L'|');
+    THangingIo io(::OpenEventW(EVENT_MODIFY_STATE, FALSE, value.substr(0, bar).c_str()));
+    try {
+        ReplaceFileBytes(value.substr(bar + 1), std::string(50000, 'x'), io);
+    } catch (...) {
+    }
+    ::ExitProcess(1);
+}
+
+const bool HeldSaveRan = RunHeldSaveWhenAsked();
+
+class KilledSaveTest : public ConfigFaultTest {
+protected:
+    // Another process saving the file, waiting with its temporary file open.
+    PROCESS_INFORMATION StartHeldSave()
+    {
+        const std::wstring event =
+            L"passgen-held-save-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++started_);
+        const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+        EXPECT_TRUE(::SetEnvironmentVariableW(HeldSaveVariable, (event + L"|" + File().native()).c_str()));
+        wchar_t program[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+        std::wstring command = L"\"" + std::wstring(program) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        EXPECT_TRUE(::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &child));
+        ::SetEnvironmentVariableW(HeldSaveVariable, nullptr);
+        const HANDLE either[] = {ready, child.hProcess};
+        EXPECT_EQ(::WaitForMultipleObjects(2, either, FALSE, INFINITE), WAIT_OBJECT_0)
+            << "the child's save ended before its write";
+        ::CloseHandle(ready);
+        return child;
+    }
+
+    static void Kill(const PROCESS_INFORMATION& child)
+    {
+        ::TerminateProcess(child.hProcess, 9);
+        ::WaitForSingleObject(child.hProcess, INFINITE);
+        ::CloseHandle(child.hProcess);
+        ::CloseHandle(child.hThread);
+    }
+
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& name : FolderNames())
+            if (name != "passgen.INI")
+                names.push_back(name);
+        return names;
+    }
+
+private:
+    unsigned started_ = 0;
+};
+
+TEST_F(KilledSaveTest, AtMostOneLeftoverStaysAndTheNextSaveRemovesIt)
+{
+    WriteBytes(File(), OldBytes);
+    for (int killed = 0; killed < 3; ++killed) {
+        Kill(StartHeldSave());
+        EXPECT_EQ(ReadBytes(File()), OldBytes);
+        ASSERT_EQ(Temporaries().size(), 1u) << "after " << killed + 1 << " killed saves";
+        EXPECT_TRUE(IsTemporaryNameOf(File(), Temporaries().front()));
+    }
+
+    ReplaceFileBytes(File(), "new", SystemFileIo());
+
+    EXPECT_EQ(ReadBytes(File()), "new");
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(KilledSaveTest, TemporaryOfASaveStillRunningIsLeftAlone)
+{
+    WriteBytes(File(), OldBytes);
+    const PROCESS_INFORMATION writer = StartHeldSave();
+    const auto held = Temporaries();
+
+    ReplaceFileBytes(File(), "new", SystemFileIo());
+
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_EQ(Temporaries(), held);
+    EXPECT_EQ(ReadBytes(File()), "new");
+    Kill(writer);
+}
+
+}  // namespace
