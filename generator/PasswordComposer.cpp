@@ -25,6 +25,12 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// Bytes at or above this are rejected: below it every pool index has the same number of bytes.
+std::size_t AcceptLimit(std::size_t poolSize)
+{
+    return 256 - 256 % poolSize;
+}
+
 }  // namespace
 
 std::u16string BuildPool(const TGeneratorOptions& options)
@@ -44,6 +50,16 @@ std::u16string BuildPool(const TGeneratorOptions& options)
     return pool;
 }
 
+std::size_t BytesPerDraw(std::size_t poolSize, std::size_t count)
+{
+    // With 8 spare bytes a 50-character password needs a second draw about once in 200 times from
+    // the 74-character pool and once in 65 from the 52-character one (the most rejecting), and that
+    // draw is short. A larger margin would make every draw ask for bytes that are almost never used.
+    constexpr std::size_t Margin = 8;
+    const std::size_t limit = AcceptLimit(poolSize);
+    return (count * 256 + limit - 1) / limit + Margin;
+}
+
 std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TRandomSource& source)
 {
     const std::u16string pool = BuildPool(options);
@@ -51,19 +67,19 @@ std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TR
         return {};
 
     // Rejection sampling on single bytes: only bytes below the largest multiple of the pool size
-    // are used, so every index is equally likely. A pool holds at most 74 characters, so at least
-    // 222 of 256 byte values are kept, and twice the length plus a margin almost always suffices
-    // for one draw from the source.
-    const unsigned poolSize = static_cast<unsigned>(pool.size());
-    const unsigned limit = 256 - 256 % poolSize;
+    // are used, so every index is equally likely.
+    const std::size_t poolSize = pool.size();
+    const std::size_t limit = AcceptLimit(poolSize);
     const auto wanted = static_cast<std::size_t>(length);
 
     std::u16string password;
     password.reserve(wanted);
-    TSecretBytes bytes(2 * wanted + 16);
+    // The first draw is the largest; a later one asks only for what is still missing.
+    TSecretBytes bytes(BytesPerDraw(poolSize, wanted));
     while (password.size() < wanted) {
-        source.Fill(bytes.span());
-        for (std::uint8_t byte : bytes.span()) {
+        const std::span<std::uint8_t> draw = bytes.span().first(BytesPerDraw(poolSize, wanted - password.size()));
+        source.Fill(draw);
+        for (std::uint8_t byte : draw) {
             if (byte >= limit)
                 continue;
             password.push_back(pool[byte % poolSize]);
