@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "ProcessGuard.h"
 #include "ProgramSetup.h"
 #include "frmMain_U.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    KeepSecretsInProcess();
     QApplication app(argc, argv);
     SetUpProgram();
 
