@@ -2,7 +2,8 @@
 
 #include <sodium.h>
 
-#include <vector>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -12,17 +13,18 @@ constexpr std::u16string_view LatinLower = u"qwertyuiopasdfghjklzxcvbnm";
 constexpr std::u16string_view RussianUpper = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ";
 constexpr std::u16string_view RussianLower = u"йцукенгшщзхъфывапролджэячсмитьбю";
 
-// Random bytes that are wiped when they go out of scope: they determine the password.
+// Random bytes that are wiped when they go out of scope: they determine the password. On the stack:
+// allocating them would cost more than the composer's own work on them.
 class TSecretBytes {
 public:
-    explicit TSecretBytes(std::size_t size) : bytes_(size) {}
+    TSecretBytes() = default;
     ~TSecretBytes() { sodium_memzero(bytes_.data(), bytes_.size()); }
     TSecretBytes(const TSecretBytes&) = delete;
     TSecretBytes& operator=(const TSecretBytes&) = delete;
-    std::span<std::uint8_t> span() { return bytes_; }
+    std::span<std::uint8_t> first(std::size_t size) { return std::span(bytes_).first(size); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::array<std::uint8_t, MaxBytesPerDraw> bytes_;
 };
 
 // Bytes at or above this are rejected: below it every pool index has the same number of bytes.
@@ -52,12 +54,14 @@ std::u16string BuildPool(const TGeneratorOptions& options)
 
 std::size_t BytesPerDraw(std::size_t poolSize, std::size_t count)
 {
-    // With 8 spare bytes a 50-character password needs a second draw about once in 200 times from
-    // the 74-character pool and once in 65 from the 52-character one (the most rejecting), and that
-    // draw is short. A larger margin would make every draw ask for bytes that are almost never used.
-    constexpr std::size_t Margin = 8;
+    // The source's cost is mostly a fixed one per call, then one per 64-byte block of the Linux
+    // kernel's generator. 50 characters from the 74-character pool need 58 bytes on average: with 6 spare
+    // bytes the draw stays within one block and falls short for about one password in 50 (one in 24
+    // from the 52-character pool, the most rejecting); a second, short draw for those costs less
+    // than a second block for every password.
+    constexpr std::size_t Margin = 6;
     const std::size_t limit = AcceptLimit(poolSize);
-    return (count * 256 + limit - 1) / limit + Margin;
+    return std::min((count * 256 + limit - 1) / limit + Margin, MaxBytesPerDraw);
 }
 
 std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TRandomSource& source)
@@ -74,10 +78,9 @@ std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TR
 
     std::u16string password;
     password.reserve(wanted);
-    // The first draw is the largest; a later one asks only for what is still missing.
-    TSecretBytes bytes(BytesPerDraw(poolSize, wanted));
+    TSecretBytes bytes;
     while (password.size() < wanted) {
-        const std::span<std::uint8_t> draw = bytes.span().first(BytesPerDraw(poolSize, wanted - password.size()));
+        const std::span<std::uint8_t> draw = bytes.first(BytesPerDraw(poolSize, wanted - password.size()));
         source.Fill(draw);
         for (std::uint8_t byte : draw) {
             if (byte >= limit)

@@ -154,7 +154,7 @@ TEST(GeneratePassword, DrawsOnlyForTheMissingCharactersWhenTooManyBytesAreReject
 
 // The source's cost is mostly per call, then per byte: a password should take one draw of little
 // more than its characters need. From the pools that reject the most bytes (52 characters: 48 of
-// 256 byte values; 74: 34), a second draw is rare and the bytes drawn stay near the need.
+// 256 byte values; 74: 34), a second draw stays the exception and the bytes drawn near the need.
 TEST(GeneratePassword, DrawsLittleMoreThanThePasswordNeedsInOneCallAsARule)
 {
     using enum TBox;
@@ -166,7 +166,7 @@ TEST(GeneratePassword, DrawsLittleMoreThanThePasswordNeedsInOneCallAsARule)
         const int passwords = 4000;
         for (int i = 0; i < passwords; ++i)
             GeneratePassword(options, MaxLength, source);
-        EXPECT_LT(source.calls, passwords * 105 / 100) << "pool of " << poolSize;
+        EXPECT_LT(source.calls, passwords * 110 / 100) << "pool of " << poolSize;
         EXPECT_LT(double(source.bytes) / passwords, needed + 16) << "pool of " << poolSize;
     }
 }
@@ -183,7 +183,8 @@ TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
     TSodiumRandomSource source;
     const TGeneratorOptions options = Checked({TBox::cb_Namber, TBox::cb_RusAlf, TBox::cb_PropRus, TBox::cb_StrochRus});
     const std::u16string pool = BuildPool(options);
-    for (int length : {3, 10, 50}) {
+    // 1000 characters take several draws.
+    for (int length : {3, 10, 50, 1000}) {
         const std::u16string password = GeneratePassword(options, length, source);
         ASSERT_EQ(password.size(), static_cast<std::size_t>(length));
         EXPECT_EQ(password.find_first_not_of(pool), std::u16string::npos);
