@@ -16,7 +16,7 @@ namespace {
 
 void BM_GeneratePassword50From74(benchmark::State& state)
 {
-    TSodiumRandomSource source;
+    TSystemRandomSource source;
     TGeneratorOptions options;
     options.SetChecked(TBox::cb_Namber, true);
     options.SetChecked(TBox::cb_RusAlf, true);
@@ -29,7 +29,7 @@ BENCHMARK(BM_GeneratePassword50From74);
 
 void BM_RandomBytes64(benchmark::State& state)
 {
-    TSodiumRandomSource source;
+    TSystemRandomSource source;
     std::array<std::uint8_t, 64> chunk{};
     for (auto _ : state) {
         source.Fill(chunk);

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the settings file's parser and writer and checks what must always hold:
-// an untouched text comes back byte for byte, a written value reads back (also after the result is
-// parsed again), and writing the same values once more changes nothing.
+// an untouched text comes back byte for byte, in the encoding its byte-order mark names too; a
+// written value reads back (also after the result is parsed again); writing the same values once
+// more changes nothing; and a saved text reads back in the encoding it was read in.
 #include "IniText.h"
+#include "TextEncoding.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -46,8 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int operations = in.ConsumeIntegralInRange<int>(0, 16);
     const std::string original = in.ConsumeRandomLengthString(size);
 
-    TIniText text(original);
-    Check(text.Bytes() == original);
+    // A file that cannot be decoded is never edited; its bytes still make a text for the checks.
+    const auto decoded = DecodeText(original);
+    if (decoded)
+        Check(EncodeText(decoded->encoding, decoded->text) == original);
+    const std::string& start = decoded ? decoded->text : original;
+
+    TIniText text(start);
+    Check(text.Bytes() == start);
     for (const char* section : Sections) {
         for (const char* key : Keys) {
             (void)text.ReadInteger(section, key, 50);
@@ -73,6 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!written.empty() || !text.Changed());
 
     const std::string result = text.Bytes();
+    if (decoded) {
+        // UTF-16 refuses only text that is not UTF-8, which only arbitrary names and values bring in.
+        const bool utf16 =
+            decoded->encoding == TTextEncoding::Utf16Le || decoded->encoding == TTextEncoding::Utf16Be;
+        const auto saved = EncodeText(decoded->encoding, result);
+        Check(saved || (utf16 && !written.empty()));
+        if (saved) {
+            const auto loaded = DecodeText(*saved);
+            Check(loaded && loaded->encoding == decoded->encoding && loaded->text == result);
+        }
+    }
+
     TIniText reread(result);
     Check(reread.Bytes() == result);
     for (const auto& [name, write] : written) {

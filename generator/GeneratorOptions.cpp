@@ -19,7 +19,8 @@ void TGeneratorOptions::SetEnabled(TBox box, bool value)
 
 void TGeneratorOptions::DoExit(TBox box)
 {
-    RunRule(box);
+    if (HasExitRule(box))
+        RunRule(box);
 }
 
 void TGeneratorOptions::SetLength(int length)

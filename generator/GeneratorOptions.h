@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 // The option boxes of the main window. The names are the boxes' own, so the model, the settings
 // file and the window speak of the same thing in the same words.
@@ -16,7 +17,34 @@ enum class TBox : std::size_t {
     cb_AUtoCopyToClip,
 };
 
-inline constexpr std::size_t BoxCount = 8;
+// The boxes' names, in the enum's order: the settings keys, the controls of each window and the
+// tests find a box by this name.
+inline constexpr std::array<std::string_view, 8> BoxNames{
+    "cb_Namber", "cb_LatinAlf", "cb_PropLat",   "cb_StrochLat",
+    "cb_RusAlf", "cb_PropRus",  "cb_StrochRus", "cb_AUtoCopyToClip",
+};
+inline constexpr std::size_t BoxCount = BoxNames.size();
+static_assert(BoxCount == static_cast<std::size_t>(TBox::cb_AUtoCopyToClip) + 1, "one name per box");
+
+constexpr std::string_view BoxName(TBox box)
+{
+    return BoxNames[static_cast<std::size_t>(box)];
+}
+
+// Every box, in the enum's order.
+inline constexpr std::array<TBox, BoxCount> AllBoxes = [] {
+    std::array<TBox, BoxCount> boxes{};
+    for (std::size_t i = 0; i < BoxCount; ++i)
+        boxes[i] = static_cast<TBox>(i);
+    return boxes;
+}();
+
+// Whether focus leaving the box runs its rule. cb_StrochRus's rule runs on its click alone, and
+// the digits and auto-copy boxes have no rule.
+constexpr bool HasExitRule(TBox box)
+{
+    return box != TBox::cb_Namber && box != TBox::cb_StrochRus && box != TBox::cb_AUtoCopyToClip;
+}
 inline constexpr int MinLength = 3;
 inline constexpr int MaxLength = 50;
 inline constexpr int DefaultLength = 10;
@@ -66,7 +94,11 @@ private:
     void cb_StrochRusClick();
 
     std::array<bool, BoxCount> checked_{};
-    std::array<bool, BoxCount> enabled_{true, true, true, true, true, true, true, true};
+    std::array<bool, BoxCount> enabled_ = [] {
+        std::array<bool, BoxCount> all{};
+        all.fill(true);
+        return all;
+    }();
     int length_ = DefaultLength;
     TOptionsObserver* observer_ = nullptr;
 };

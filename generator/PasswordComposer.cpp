@@ -1,6 +1,6 @@
 #include "PasswordComposer.h"
 
-#include <sodium.h>
+#include "SecureWipe.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,7 @@ constexpr std::u16string_view RussianLower = u"йцукенгшщзхъфыва�
 class TSecretBytes {
 public:
     TSecretBytes() = default;
-    ~TSecretBytes() { sodium_memzero(bytes_.data(), bytes_.size()); }
+    ~TSecretBytes() { SecureWipe(bytes_.data(), bytes_.size()); }
     TSecretBytes(const TSecretBytes&) = delete;
     TSecretBytes& operator=(const TSecretBytes&) = delete;
     std::span<std::uint8_t> first(std::size_t size) { return std::span(bytes_).first(size); }

@@ -2,14 +2,14 @@
 
 #include <sodium.h>
 
-TSodiumRandomSource::TSodiumRandomSource()
+TSystemRandomSource::TSystemRandomSource()
 {
     // 0: made ready now, 1: already ready; -1: no strong source, and there is no weaker fallback.
     if (sodium_init() < 0)
         throw TRandomSourceError("libsodium could not be initialised");
 }
 
-void TSodiumRandomSource::Fill(std::span<std::uint8_t> bytes)
+void TSystemRandomSource::Fill(std::span<std::uint8_t> bytes)
 {
     randombytes_buf(bytes.data(), bytes.size());
 }

@@ -16,10 +16,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The operating system's cryptographically strong generator, through libsodium.
-class TSodiumRandomSource final : public TRandomSource {
+// The operating system's cryptographically strong generator.
+class TSystemRandomSource final : public TRandomSource {
 public:
     // Makes libsodium ready (sodium_init); throws TRandomSourceError when it cannot be.
-    TSodiumRandomSource();
+    TSystemRandomSource();
     void Fill(std::span<std::uint8_t> bytes) override;
 };

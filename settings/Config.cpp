@@ -2,42 +2,42 @@
 
 #include "IniFile.h"
 
-#include <exception>
-
 namespace {
-
-constexpr const char* ReadErrorText = "#204 Невозможно прочитать файл конфигурации!  ";
-constexpr const char* WriteErrorText = "#203 Невозможно сохранить файл конфигурации!  ";
 
 enum class TField { Top, Left, Length, Checked, Enabled };
 
 struct TKey {
-    const char* section;
-    const char* name;
+    std::string_view section;
+    std::string_view name;
     TField field;
     int fallback;
     TBox box = TBox::cb_Namber;  // for Checked and Enabled
 };
 
+constexpr TKey Flag(std::string_view section, TBox box, int fallback)
+{
+    return {section, BoxName(box), section == "Enabled" ? TField::Enabled : TField::Checked, fallback, box};
+}
+
 // The fifteen keys in the order they are read and written. The order matters when loading: each
 // value is applied before the next is read, so the interlock rules run as the values arrive.
 // Flags are stored as numbers: written as 1 or 0, and any number other than 0 reads as checked.
 constexpr TKey Keys[] = {
-    {"Form", "Top", TField::Top, 50},
-    {"Form", "Left", TField::Left, 50},
+    {"Form", "Top", TField::Top, DefaultTop},
+    {"Form", "Left", TField::Left, DefaultLeft},
     {"Checked", "SpinEdit1", TField::Length, DefaultLength},
-    {"Checked", "cb_Namber", TField::Checked, 1, TBox::cb_Namber},
-    {"Checked", "cb_LatinAlf", TField::Checked, 1, TBox::cb_LatinAlf},
-    {"Checked", "cb_PropLat", TField::Checked, 1, TBox::cb_PropLat},
-    {"Checked", "cb_StrochLat", TField::Checked, 1, TBox::cb_StrochLat},
-    {"Enabled", "cb_PropLat", TField::Enabled, 1, TBox::cb_PropLat},
-    {"Enabled", "cb_StrochLat", TField::Enabled, 1, TBox::cb_StrochLat},
-    {"Checked", "cb_RusAlf", TField::Checked, 0, TBox::cb_RusAlf},
-    {"Checked", "cb_PropRus", TField::Checked, 0, TBox::cb_PropRus},
-    {"Checked", "cb_StrochRus", TField::Checked, 0, TBox::cb_StrochRus},
-    {"Enabled", "cb_PropRus", TField::Enabled, 0, TBox::cb_PropRus},
-    {"Enabled", "cb_StrochRus", TField::Enabled, 0, TBox::cb_StrochRus},
-    {"Checked", "cb_AUtoCopyToClip", TField::Checked, 0, TBox::cb_AUtoCopyToClip},
+    Flag("Checked", TBox::cb_Namber, 1),
+    Flag("Checked", TBox::cb_LatinAlf, 1),
+    Flag("Checked", TBox::cb_PropLat, 1),
+    Flag("Checked", TBox::cb_StrochLat, 1),
+    Flag("Enabled", TBox::cb_PropLat, 1),
+    Flag("Enabled", TBox::cb_StrochLat, 1),
+    Flag("Checked", TBox::cb_RusAlf, 0),
+    Flag("Checked", TBox::cb_PropRus, 0),
+    Flag("Checked", TBox::cb_StrochRus, 0),
+    Flag("Enabled", TBox::cb_PropRus, 0),
+    Flag("Enabled", TBox::cb_StrochRus, 0),
+    Flag("Checked", TBox::cb_AUtoCopyToClip, 0),
 };
 
 void Apply(const TKey& key, int value, TGeneratorOptions& options, TWindowPlacement& window)
@@ -71,27 +71,29 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& executable)
     return file.replace_extension(".INI");
 }
 
-void LoadConfig(const std::filesystem::path& file, TGeneratorOptions& options, TWindowPlacement& window,
-                TReporter& reporter, TFileIo& io)
+TConfigFailure LoadConfig(const std::filesystem::path& file, TGeneratorOptions& options, TWindowPlacement& window,
+                          TFileIo& io)
 {
     try {
         const TIniFile ini(file, io);
         for (const TKey& key : Keys)
             Apply(key, ini.ReadInteger(key.section, key.name, key.fallback), options, window);
-    } catch (const std::exception&) {
-        reporter.ShowMessage(ReadErrorText);
+    } catch (const TFileError& error) {
+        return error.what();
     }
+    return std::nullopt;
 }
 
-void SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
-                const TWindowPlacement& window, TReporter& reporter, TFileIo& io)
+TConfigFailure SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
+                          const TWindowPlacement& window, TFileIo& io)
 {
     try {
         TIniFile ini(file, io);
         for (const TKey& key : Keys)
             ini.WriteInteger(key.section, key.name, ValueOf(key, options, window));
         ini.UpdateFile();
-    } catch (const std::exception&) {
-        reporter.ShowMessage(WriteErrorText);
+    } catch (const TFileError& error) {
+        return error.what();
     }
+    return std::nullopt;
 }

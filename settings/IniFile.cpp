@@ -4,8 +4,14 @@
 
 TIniFile::TIniFile(const std::filesystem::path& file, TFileIo& io) : file_(FollowLinks(file)), io_(io)
 {
-    if (auto bytes = ReadRegularFile(file_, io_))
-        text_ = TIniText(std::move(*bytes));
+    auto bytes = ReadRegularFile(file_, io_);
+    if (!bytes)
+        return;
+    auto decoded = DecodeText(std::move(*bytes));
+    if (!decoded)
+        throw TFileError("settings file is not text in the encoding its byte-order mark names: " + file_.string());
+    encoding_ = decoded->encoding;
+    text_ = TIniText(std::move(decoded->text));
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int fallback) const
@@ -30,6 +36,10 @@ void TIniFile::BeforeWrite()
 
 void TIniFile::UpdateFile()
 {
-    if (text_.Changed())
-        ReplaceFile(file_, text_.Bytes(), io_);
+    if (!text_.Changed())
+        return;
+    const auto bytes = EncodeText(encoding_, text_.Bytes());
+    if (!bytes)
+        throw TFileError("settings text cannot be written in the file's encoding: " + file_.string());
+    ReplaceFile(file_, *bytes, io_);
 }

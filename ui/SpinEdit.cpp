@@ -1,10 +1,10 @@
 #include "SpinEdit.h"
 
+#include "LengthText.h"
+
 #include <QApplication>
 #include <QKeyEvent>
-#include <QRegularExpression>
 
-#include <algorithm>
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {}
 
@@ -15,7 +15,7 @@ int TSpinEdit::TextValue() const
 
 bool TSpinEdit::IsAllowedChar(QChar c) const
 {
-    return c.isDigit() || c == u'+' || c == u'-' || locale().decimalPoint().contains(c);
+    return IsLengthChar(c.unicode(), locale().decimalPoint().toStdU16String());
 }
 
 // Anything made of the allowed characters may stand in the box; only a whole number is a value.
@@ -25,8 +25,7 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
         if (!IsAllowedChar(c))
             return QValidator::Invalid;
     }
-    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-    return wholeNumber.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Intermediate;
+    return IsWholeNumber(input.toStdU16String()) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 int TSpinEdit::valueFromText(const QString& text) const
@@ -42,15 +41,7 @@ void TSpinEdit::fixup(QString& input) const
 
 int TSpinEdit::ValueOf(const QString& text) const
 {
-    int pos = 0;
-    QString copy = text;
-    if (validate(copy, pos) != QValidator::Acceptable)
-        return minimum();
-    bool ok = false;
-    const qlonglong number = text.toLongLong(&ok);
-    if (!ok)  // more digits than a 64-bit number holds: far out of range on the side of its sign
-        return text.startsWith(u'-') ? minimum() : maximum();
-    return static_cast<int>(std::clamp<qlonglong>(number, minimum(), maximum()));
+    return LengthFromText(text.toStdU16String());
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event)

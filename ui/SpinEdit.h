@@ -12,7 +12,7 @@ class TSpinEdit : public QSpinBox {
 public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
-    // The box's text read as a whole number and brought into minimum()..maximum().
+    // The box's text read as a whole number and brought into the length range.
     int TextValue() const;
 
 protected:

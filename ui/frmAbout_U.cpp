@@ -1,7 +1,7 @@
 #include "frmAbout_U.h"
 #include "ui_frmAbout_U.h"
 
-#include "AppInfo.h"
+#include "AboutTexts.h"
 #include "LinkOpener.h"
 
 #include <QApplication>
@@ -16,57 +16,9 @@ TfrmAbout* frmAbout = nullptr;
 
 namespace {
 
-QString Version()
+QString FromUtf8(const std::string& text)
 {
-    return QString::fromUtf8(AppInfo::Version);
-}
-
-QString HomeUrl()
-{
-    return QString::fromUtf8(AppInfo::HomeUrl);
-}
-
-QString IssuesUrl()
-{
-    return QString::fromUtf8(AppInfo::IssuesUrl);
-}
-
-QString ContactMail()
-{
-    return QString::fromUtf8(AppInfo::ContactMail);
-}
-
-// The description, one entry per line of the memo; the empty entries keep the lines where they belong.
-QString Description()
-{
-    const QStringList lines{
-        QStringLiteral("Программа генерирует случайную последовательность "),
-        QStringLiteral("букв в соответстви с выбранными параметрами."),
-        QStringLiteral("Все настройки автоматически сохраняются."),
-        QString(),
-        QStringLiteral("ВЕРСИЯ %1.").arg(Version()),
-        QString(),
-        QString(),
-        QStringLiteral("Авторы: разработчики проекта «Генератор паролей»"),
-        QStringLiteral("Почта: %1").arg(ContactMail()),
-        QString(),
-        QString(),
-        QStringLiteral("Свободная программа по лицензии MIT."),
-        QString(),
-        QStringLiteral("Сообщить об ошибке или предложить"),
-        QStringLiteral("идею, как сделать программу лучше,"),
-        QStringLiteral("можно на странице проекта:"),
-        IssuesUrl(),
-        QString(),
-        QStringLiteral("Замечания и пожелания можно прислать"),
-        QStringLiteral("и по почте, адрес указан выше."),
-        QString(),
-        QStringLiteral("Будем рады вашим сообщениям."),
-        QString(),
-        QString(),
-        QStringLiteral("Спасибо, что пользуетесь программой!"),
-    };
-    return lines.join(QLatin1Char('\n'));
+    return QString::fromStdString(text);
 }
 
 // A link label sizes itself to its text as the designer's labels do. The addresses are the packager's,
@@ -89,10 +41,10 @@ TfrmAbout::TfrmAbout(QWidget* owner, TLinkOpener& links)
     ui_->setupUi(this);
     setFixedSize(size());
 
-    ui_->Label4->setText(ui_->Label4->text() + QLatin1Char(' ') + Version());
-    ui_->Label2->setText(IssuesUrl());
-    ui_->LabelWWW->setText(HomeUrl());
-    ui_->LabelMail->setText(ui_->LabelMail->text() + ContactMail());
+    ui_->Label4->setText(FromUtf8(AboutTexts::WithVersion(ui_->Label4->text().toStdString())));
+    ui_->Label2->setText(FromUtf8(AboutTexts::IssuesUrl()));
+    ui_->LabelWWW->setText(FromUtf8(AboutTexts::HomeUrl()));
+    ui_->LabelMail->setText(FromUtf8(AboutTexts::WithMail(ui_->LabelMail->text().toStdString())));
     for (QLabel* link : {ui_->Label2, ui_->LabelWWW, ui_->LabelMail}) {
         FitToText(link);
     }
@@ -104,7 +56,10 @@ TfrmAbout::TfrmAbout(QWidget* owner, TLinkOpener& links)
     QPalette memoPalette = ui_->Memo2->palette();
     memoPalette.setColor(QPalette::Base, QApplication::palette("QMenu").color(QPalette::Window));
     ui_->Memo2->setPalette(memoPalette);
-    ui_->Memo2->setPlainText(Description());
+    QStringList lines;
+    for (const std::string& line : AboutTexts::DescriptionLines())
+        lines << FromUtf8(line);
+    ui_->Memo2->setPlainText(lines.join(QLatin1Char('\n')));
     QTextCursor everything(ui_->Memo2->document());
     everything.select(QTextCursor::Document);
     QTextBlockFormat centred;
@@ -124,15 +79,15 @@ void TfrmAbout::reject()
 
 void TfrmAbout::LabelWWWClick()
 {
-    links_.Open(QUrl(HomeUrl()));
+    links_.Open(QUrl(FromUtf8(AboutTexts::HomeUrl())));
 }
 
 void TfrmAbout::Label2Click()
 {
-    links_.Open(QUrl(IssuesUrl()));
+    links_.Open(QUrl(FromUtf8(AboutTexts::IssuesUrl())));
 }
 
 void TfrmAbout::LabelMailClick()
 {
-    links_.Open(QUrl(QStringLiteral("Mailto:") + ContactMail()));
+    links_.Open(QUrl(FromUtf8(AboutTexts::MailUrl())));
 }

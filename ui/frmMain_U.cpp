@@ -3,29 +3,43 @@
 
 #include "LinkOpener.h"
 #include "MessageBoxReporter.h"
-#include "frmAbout_U.h"
-#include "PasswordComposer.h"
 #include "SecretClipboard.h"
-#include "StrengthLabel.h"
+#include "WindowPlace.h"
+#include "frmAbout_U.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
 
-#include <sodium.h>
+#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
 namespace {
 
-std::unique_ptr<TRandomSource> MakeSodiumRandomSource()
+QString FromUtf8(std::string_view text)
 {
-    return std::make_unique<TSodiumRandomSource>();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-constexpr const char* NoRandomSourceMessage =
-    "Не удалось подготовить надёжный источник случайных чисел. Пароли создаваться не будут.";
+QString FromUtf16(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+TRect RectOf(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
 
 }  // namespace
+
+bool PlatformKnowsWindowPositions(const QString& platformName)
+{
+    return !platformName.startsWith(QLatin1String("wayland"));
+}
 
 TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
     : QWidget(parent),
@@ -34,10 +48,9 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
       ownReporter_(std::make_unique<TMessageBoxReporter>(this)),
       reporter_(*ownReporter_),
       ownLinks_(std::make_unique<TDesktopLinkOpener>()),
-      links_(*ownLinks_),
-      makeRandomSource_(MakeSodiumRandomSource)
+      links_(*ownLinks_)
 {
-    Setup();
+    Setup(MakeSystemRandomSource);
 }
 
 TfrmMain::TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLinkOpener& links,
@@ -46,20 +59,16 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLin
       ui(std::make_unique<Ui::TfrmMain>()),
       settingsFile_(std::move(settingsFile)),
       reporter_(reporter),
-      links_(links),
-      makeRandomSource_(std::move(randomSource))
+      links_(links)
 {
-    Setup();
+    Setup(std::move(randomSource));
 }
 
-TfrmMain::~TfrmMain()
-{
-    options_.SetObserver(nullptr);
-}
+TfrmMain::~TfrmMain() = default;
 
-// Builds the controls in their designed state (every box unchecked and enabled, length 10), binds
-// them to the option model, then runs FormCreate.
-void TfrmMain::Setup()
+// Builds the controls in their designed state, binds them to the window's logic, then runs
+// FormCreate.
+void TfrmMain::Setup(TRandomSourceFactory randomSource)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -67,10 +76,11 @@ void TfrmMain::Setup()
     setFixedSize(size());
     FitLabels();
     BindBoxes();
+    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFile_, std::move(randomSource));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
     connect(ui->Label2, &TLinkLabel::clicked, this, &TfrmMain::Label2Click);
-    connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { options_.SetLength(value); });
-    connect(ui->SpinEdit1, &QSpinBox::textChanged, this, &TfrmMain::UpdateStrength);
+    connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { form_->LengthValueChanged(value); });
+    connect(ui->SpinEdit1, &QSpinBox::textChanged, this, [this] { form_->LengthTextChanged(); });
     FormCreate();
 }
 
@@ -86,38 +96,15 @@ void TfrmMain::FitLabels()
 
 void TfrmMain::BindBoxes()
 {
-    boxes_ = {ui->cb_Namber, ui->cb_LatinAlf, ui->cb_PropLat,   ui->cb_StrochLat,
-              ui->cb_RusAlf, ui->cb_PropRus,  ui->cb_StrochRus, ui->cb_AUtoCopyToClip};
-    handlers_[static_cast<std::size_t>(TBox::cb_LatinAlf)] = &TfrmMain::cb_LatinAlfExit;
-    handlers_[static_cast<std::size_t>(TBox::cb_PropLat)] = &TfrmMain::cb_PropLatExit;
-    handlers_[static_cast<std::size_t>(TBox::cb_StrochLat)] = &TfrmMain::cb_StrochLatExit;
-    handlers_[static_cast<std::size_t>(TBox::cb_RusAlf)] = &TfrmMain::cb_RusAlfExit;
-    handlers_[static_cast<std::size_t>(TBox::cb_PropRus)] = &TfrmMain::cb_PropRusExit;
-    handlers_[static_cast<std::size_t>(TBox::cb_StrochRus)] = &TfrmMain::cb_StrochRusClick;
-
-    for (std::size_t i = 0; i < BoxCount; ++i) {
-        const auto box = static_cast<TBox>(i);
+    for (TBox box : AllBoxes) {
+        QCheckBox* widget = findChild<QCheckBox*>(FromUtf8(BoxName(box)));
+        boxes_[static_cast<std::size_t>(box)] = widget;
         // clicked, unlike toggled, comes only from the user (mouse or Space), never from the
         // mirroring below.
-        connect(boxes_[i], &QCheckBox::clicked, this, [this, box](bool checked) {
-            if (const auto handler = handlers_[static_cast<std::size_t>(box)])
-                (this->*handler)(TBoxEvent::Click);
-            else
-                options_.SetChecked(box, checked);
-        });
-        if (handlers_[i] && box != TBox::cb_StrochRus)
-            boxes_[i]->installEventFilter(this);
-        BoxChanged(box);
+        connect(widget, &QCheckBox::clicked, this, [this, box](bool checked) { form_->BoxClick(box, checked); });
+        if (HasExitRule(box))
+            widget->installEventFilter(this);
     }
-    options_.SetObserver(this);
-}
-
-void TfrmMain::HandleBox(TBox box, TBoxEvent event)
-{
-    if (event == TBoxEvent::Click)
-        options_.SetChecked(box, Box(box)->isChecked());
-    else
-        options_.DoExit(box);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
@@ -127,81 +114,18 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         // within this window.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (std::size_t i = 0; i < BoxCount; ++i) {
-                if (boxes_[i] == watched && handlers_[i])
-                    (this->*handlers_[i])(TBoxEvent::Exit);
+            for (TBox box : AllBoxes) {
+                if (Box(box) == watched)
+                    form_->BoxExit(box);
             }
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMain::BoxChanged(TBox box)
-{
-    QCheckBox* widget = Box(box);
-    const QSignalBlocker blocker(widget);
-    widget->setChecked(options_.Checked(box));
-    widget->setEnabled(options_.Enabled(box));
-    UpdateStrength();
-}
-
-// A box that already holds the value keeps its text: the user may still be typing in it.
-void TfrmMain::LengthChanged()
-{
-    if (ui->SpinEdit1->value() != options_.Length()) {
-        const QSignalBlocker blocker(ui->SpinEdit1);
-        ui->SpinEdit1->setValue(options_.Length());
-    }
-    UpdateStrength();
-}
-
-int TfrmMain::Top() const
-{
-    return frameGeometry().top();
-}
-
-int TfrmMain::Left() const
-{
-    return frameGeometry().left();
-}
-
-void TfrmMain::SetTop(int top)
-{
-    move(frameGeometry().left(), top);
-}
-
-void TfrmMain::SetLeft(int left)
-{
-    move(left, frameGeometry().top());
-}
-
-void TfrmMain::FormCreate()
-{
-    LoadConfig(settingsFile_, options_, *this, reporter_);
-    try {
-        random_ = makeRandomSource_();
-    } catch (const TRandomSourceError&) {
-        // There is no weaker fallback: without a strong source no password is ever made.
-        random_.reset();
-    }
-    if (!random_) {
-        ui->BitBtn1->setEnabled(false);
-        reporter_.ShowMessage(NoRandomSourceMessage);
-    }
-}
-
-void TfrmMain::FormClose()
-{
-    options_.SetLength(ui->SpinEdit1->TextValue());
-    SaveConfig(settingsFile_, options_, *this, reporter_);
-}
-
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (!closed_) {
-        closed_ = true;
-        FormClose();
-    }
+    FormClose();
     event->accept();
 }
 
@@ -216,44 +140,91 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TfrmMain::BitBtn1Click()
+void TfrmMain::ShowBox(TBox box, bool checked, bool enabled)
 {
-    if (!options_.Checked(TBox::cb_Namber) && !options_.Checked(TBox::cb_LatinAlf) &&
-        !options_.Checked(TBox::cb_RusAlf)) {
-        reporter_.ShowWarning("ОШИБКА", "Необходимо выбрать хотябы один параметр генерации пароля!");
-        return;
-    }
-    if (!random_)
-        return;
-    const int length = ui->SpinEdit1->TextValue();
-    options_.SetLength(length);
+    QCheckBox* widget = Box(box);
+    const QSignalBlocker blocker(widget);
+    widget->setChecked(checked);
+    widget->setEnabled(enabled);
+}
 
-    QString password;
-    GeneratePassword(length, password);
-    ui->EditPasw->setText(password);
+std::u16string TfrmMain::LengthText() const
+{
+    return ui->SpinEdit1->text().toStdU16String();
+}
+
+void TfrmMain::ShowLength(int length)
+{
+    const QSignalBlocker blocker(ui->SpinEdit1);
+    ui->SpinEdit1->setValue(length);
+}
+
+void TfrmMain::ShowStrength(const TStrengthText& strength)
+{
+    QLabel& label = *ui->LabelStrength;
+    label.setText(FromUtf8(strength.text));
+    label.setToolTip(FromUtf8(strength.hint));
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText,
+                     strength.colour ? QColor(strength.colour->red, strength.colour->green, strength.colour->blue)
+                                     : label.parentWidget()->palette().color(QPalette::WindowText));
+    label.setPalette(palette);
+}
+
+void TfrmMain::ShowPassword(std::u16string_view password)
+{
+    ui->EditPasw->setText(FromUtf16(password));
     ui->EditPasw->selectAll();
-    if (options_.Checked(TBox::cb_AUtoCopyToClip))
-        CopySecretToClipboard(password);
 }
 
-void TfrmMain::GeneratePassword(int length, QString& password)
+void TfrmMain::CopySecret(std::u16string_view password)
 {
-    std::u16string drawn = ::GeneratePassword(options_, length, *random_);
-    password = QString::fromStdU16String(drawn);
-    sodium_memzero(drawn.data(), drawn.size() * sizeof(char16_t));
+    CopySecretToClipboard(FromUtf16(password));
 }
 
-// Follows the length as typed, brought into range as the button would take it.
-void TfrmMain::UpdateStrength()
+void TfrmMain::SetGenerateEnabled(bool enabled)
 {
-    ShowStrength(*ui->LabelStrength, options_, ui->SpinEdit1->TextValue());
+    ui->BitBtn1->setEnabled(enabled);
+}
+
+void TfrmMain::ShowMessage(std::string_view text)
+{
+    reporter_.ShowMessage(std::string(text));
+}
+
+void TfrmMain::ShowWarning(std::string_view caption, std::string_view text)
+{
+    reporter_.ShowWarning(std::string(caption), std::string(text));
 }
 
 // A fresh About window each time, modal over this one, and gone once it is closed.
-void TfrmMain::Label2Click()
+void TfrmMain::OpenAbout()
 {
     const std::unique_ptr<TfrmAbout> about = std::make_unique<TfrmAbout>(this, links_);
     frmAbout = about.get();
     about->exec();
     frmAbout = nullptr;
+}
+
+std::optional<TPoint> TfrmMain::WindowPosition() const
+{
+    if (!PlatformKnowsWindowPositions(QGuiApplication::platformName()))
+        return std::nullopt;
+    return TPoint{frameGeometry().left(), frameGeometry().top()};
+}
+
+// Before the window is first shown its frame is not known yet; the style's title bar height
+// stands in for the strip that must be on a screen.
+void TfrmMain::PlaceWindow(TPoint position)
+{
+    std::vector<TRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(RectOf(screen->geometry()));
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return move(position.left, position.top);
+    const QRect frame = frameGeometry();
+    const int titleBar = std::max(frame.height() - height(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const TPoint place = VisiblePlace({position.left, position.top, frame.width(), frame.height()}, titleBar,
+                                      screens, RectOf(primary->availableGeometry()));
+    move(place.left, place.top);
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "Config.h"
-#include "GeneratorOptions.h"
-#include "RandomSource.h"
+#include "MainForm.h"
+#include "MainView.h"
 #include "Reporter.h"
 
 #include <QWidget>
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -19,13 +17,9 @@ namespace Ui {
 class TfrmMain;
 }
 
-// Makes the random source ready; throws TRandomSourceError when it cannot.
-using TRandomSourceFactory = std::function<std::unique_ptr<TRandomSource>()>;
-
-// The main window. Its boxes mirror the option model, which is the one source of truth: a click
-// or focus leaving a box is handed to the model, and every change the model reports (including
-// those its rules and the settings loader make) is shown in the boxes at once.
-class TfrmMain : public QWidget, private TOptionsObserver, private TWindowPlacement {
+// The main window on Qt: it draws the form from its .ui file, hands the user's events to the
+// window's logic (TMainForm) and shows what the logic tells it.
+class TfrmMain : public QWidget, private TMainView {
     Q_OBJECT
 
 public:
@@ -43,41 +37,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void BitBtn1Click();
-    void Label2Click();
+    void BitBtn1Click() { form_->BitBtn1Click(); }
+    void Label2Click() { form_->Label2Click(); }
 
 private:
-    enum class TBoxEvent { Click, Exit };
-
-    void Setup();
-    void FormCreate();
-    void FormClose();
-    void GeneratePassword(int length, QString& password);
-    void UpdateStrength();
+    void Setup(TRandomSourceFactory randomSource);
+    void FormCreate() { form_->FormCreate(); }
+    void FormClose() { form_->FormClose(); }
     void BindBoxes();
     void FitLabels();
 
-    // The handlers of the boxes with an interlock rule; each serves the box's click and its focus
-    // leaving, as the names say, and hands the event to the option model.
-    void cb_LatinAlfExit(TBoxEvent event) { HandleBox(TBox::cb_LatinAlf, event); }
-    void cb_PropLatExit(TBoxEvent event) { HandleBox(TBox::cb_PropLat, event); }
-    void cb_StrochLatExit(TBoxEvent event) { HandleBox(TBox::cb_StrochLat, event); }
-    void cb_RusAlfExit(TBoxEvent event) { HandleBox(TBox::cb_RusAlf, event); }
-    void cb_PropRusExit(TBoxEvent event) { HandleBox(TBox::cb_PropRus, event); }
-    void cb_StrochRusClick(TBoxEvent event) { HandleBox(TBox::cb_StrochRus, event); }
-    void HandleBox(TBox box, TBoxEvent event);
-
     QCheckBox* Box(TBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
 
-    // TOptionsObserver
-    void BoxChanged(TBox box) override;
-    void LengthChanged() override;
-
-    // TWindowPlacement: the window frame's position on the screen.
-    int Top() const override;
-    int Left() const override;
-    void SetTop(int top) override;
-    void SetLeft(int left) override;
+    // TMainView
+    void ShowBox(TBox box, bool checked, bool enabled) override;
+    std::u16string LengthText() const override;
+    void ShowLength(int length) override;
+    void ShowStrength(const TStrengthText& strength) override;
+    void ShowPassword(std::u16string_view password) override;
+    void CopySecret(std::u16string_view password) override;
+    void SetGenerateEnabled(bool enabled) override;
+    void ShowMessage(std::string_view text) override;
+    void ShowWarning(std::string_view caption, std::string_view text) override;
+    void OpenAbout() override;
+    std::optional<TPoint> WindowPosition() const override;
+    void PlaceWindow(TPoint position) override;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     std::filesystem::path settingsFile_;
@@ -85,13 +69,13 @@ private:
     TReporter& reporter_;
     std::unique_ptr<TLinkOpener> ownLinks_;
     TLinkOpener& links_;
-    TRandomSourceFactory makeRandomSource_;
-    std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
-    TGeneratorOptions options_;
     std::array<QCheckBox*, BoxCount> boxes_{};
-    std::array<void (TfrmMain::*)(TBoxEvent), BoxCount> handlers_{};
-    bool closed_ = false;
+    std::unique_ptr<TMainForm> form_;
 };
 
 // The program's main window, made by the program's entry.
 extern TfrmMain* frmMain;
+
+// Whether a Qt platform can tell and set where a top-level window stands on the screen; a Wayland
+// session cannot.
+bool PlatformKnowsWindowPositions(const QString& platformName);

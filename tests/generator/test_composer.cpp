@@ -65,7 +65,7 @@ public:
     long bytes = 0;
 
 private:
-    TSodiumRandomSource real_;
+    TSystemRandomSource real_;
 };
 
 std::u16string Concat(std::initializer_list<std::u16string_view> parts)
@@ -180,7 +180,7 @@ TEST(GeneratePassword, EmptyPoolGivesEmptyPasswordAndDrawsNothing)
 
 TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
 {
-    TSodiumRandomSource source;
+    TSystemRandomSource source;
     const TGeneratorOptions options = Checked({TBox::cb_Namber, TBox::cb_RusAlf, TBox::cb_PropRus, TBox::cb_StrochRus});
     const std::u16string pool = BuildPool(options);
     // 1000 characters take several draws.
@@ -196,7 +196,7 @@ TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
 // generator exceeds it with probability below 1e-6.
 TEST(GeneratePassword, EveryPoolPositionIsEquallyLikely)
 {
-    TSodiumRandomSource source;
+    TSystemRandomSource source;
     using enum TBox;
     for (const auto& options : {Checked({cb_Namber}), Checked({cb_Namber, cb_LatinAlf, cb_PropLat, cb_StrochLat}),
                                 Checked({cb_Namber, cb_RusAlf, cb_PropRus, cb_StrochRus})}) {

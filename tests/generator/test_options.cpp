@@ -11,20 +11,13 @@ namespace {
 
 using enum TBox;
 
-const char* Name(TBox box)
-{
-    static const char* const names[] = {"cb_Namber",  "cb_LatinAlf", "cb_PropLat",   "cb_StrochLat",
-                                        "cb_RusAlf",  "cb_PropRus",  "cb_StrochRus", "cb_AUtoCopyToClip"};
-    return names[static_cast<std::size_t>(box)];
-}
-
 // Writes down every change the model announces, in order.
 class TRecorder : public TOptionsObserver {
 public:
     explicit TRecorder(const TGeneratorOptions& options) : options_(options) {}
     void BoxChanged(TBox box) override
     {
-        log.push_back(std::string(Name(box)) + (options_.Checked(box) ? " checked" : " unchecked") +
+        log.push_back(std::string(BoxName(box)) + (options_.Checked(box) ? " checked" : " unchecked") +
                       (options_.Enabled(box) ? "" : " disabled"));
     }
     void LengthChanged() override { log.push_back("length " + std::to_string(options_.Length())); }
@@ -84,10 +77,10 @@ TEST(GeneratorOptions, TheLastCheckedCaseOfAnAlphabetCannotBeUnchecked)
         TGeneratorOptions options;
         options.SetChecked(alphabet, true);
         options.SetChecked(upper, false);
-        EXPECT_TRUE(options.Checked(lower)) << Name(alphabet);
+        EXPECT_TRUE(options.Checked(lower)) << BoxName(alphabet);
         options.SetChecked(lower, false);
-        EXPECT_TRUE(options.Checked(upper)) << Name(alphabet);
-        EXPECT_FALSE(options.Checked(lower)) << Name(alphabet);
+        EXPECT_TRUE(options.Checked(upper)) << BoxName(alphabet);
+        EXPECT_FALSE(options.Checked(lower)) << BoxName(alphabet);
     }
 }
 

@@ -68,14 +68,10 @@ private:
     std::filesystem::path folder_;
 };
 
-class TRecordingReporter : public TReporter {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void ShowWarning(const std::string& caption, const std::string& text) override
-    {
-        messages.push_back(caption + ": " + text);
-    }
+// The numbered messages the window shows for failed loads and saves, and the causes behind them.
+struct TRecordingReporter {
     std::vector<std::string> messages;
+    std::vector<std::string> causes;
 };
 
 class TFakeWindow : public TWindowPlacement {
@@ -90,3 +86,22 @@ public:
 
 inline const std::string ReadErrorText = "#204 Невозможно прочитать файл конфигурации!  ";
 inline const std::string WriteErrorText = "#203 Невозможно сохранить файл конфигурации!  ";
+
+// LoadConfig and SaveConfig with each failure recorded as the window reports it.
+inline void LoadConfig(const std::filesystem::path& file, TGeneratorOptions& options, TWindowPlacement& window,
+                       TRecordingReporter& reporter, TFileIo& io = SystemFileIo())
+{
+    if (const TConfigFailure failure = LoadConfig(file, options, window, io)) {
+        reporter.messages.push_back(ReadErrorText);
+        reporter.causes.push_back(*failure);
+    }
+}
+
+inline void SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
+                       const TWindowPlacement& window, TRecordingReporter& reporter, TFileIo& io = SystemFileIo())
+{
+    if (const TConfigFailure failure = SaveConfig(file, options, window, io)) {
+        reporter.messages.push_back(WriteErrorText);
+        reporter.causes.push_back(*failure);
+    }
+}

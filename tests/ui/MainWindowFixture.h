@@ -32,7 +32,7 @@ protected:
     void WriteSettings(const std::string& text) const { std::ofstream(settingsFile) << text; }
 
     // Creates the window (FormCreate runs) and shows it with keyboard focus.
-    void Open(TRandomSourceFactory randomSource = [] { return std::make_unique<TSodiumRandomSource>(); })
+    void Open(TRandomSourceFactory randomSource = [] { return std::make_unique<TSystemRandomSource>(); })
     {
         window = std::make_unique<TfrmMain>(settingsFile, reporter, links, std::move(randomSource));
         window->show();

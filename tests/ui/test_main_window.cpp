@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -269,6 +270,49 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
     EXPECT_NE(text.find("Top=160"), std::string::npos) << text;
     EXPECT_NE(text.find("Left=210"), std::string::npos) << text;
     EXPECT_TRUE(reporter.reports.empty());
+}
+
+// A stored place with the title bar on a screen is used to the pixel; one where nobody could see
+// the window puts it on the primary screen instead, and the place it really had is saved.
+TEST_F(MainWindowTest, TheWindowOpensWhereItWasUnlessThatCannotBeSeen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* stored;
+        bool kept;
+        QPoint where;
+    };
+    const Case cases[] = {
+        {"[Form]\nTop=120\nLeft=230\n", true, {230, 120}},
+        {"[Form]\nTop=-100000\nLeft=50\n", false, {}},
+        {"[Form]\nTop=50\nLeft=-2147483648\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        WriteSettings(c.stored);
+        Open();
+        const QRect frame = window->frameGeometry();
+        if (c.kept)
+            EXPECT_EQ(frame.topLeft(), c.where) << c.stored;
+        else
+            EXPECT_TRUE(available.contains(frame)) << c.stored;
+        const QPoint shown = frame.topLeft();
+        ASSERT_TRUE(window->close());
+        std::ifstream file(settingsFile);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string place = "Top=" + std::to_string(shown.y()) + "\nLeft=" + std::to_string(shown.x()) + "\n";
+        EXPECT_NE(text.find(place), std::string::npos) << text;
+        window.reset();
+        std::filesystem::remove(settingsFile);
+    }
+}
+
+TEST(PlatformKnowsWindowPositions, AllButWayland)
+{
+    EXPECT_TRUE(PlatformKnowsWindowPositions(QStringLiteral("xcb")));
+    EXPECT_TRUE(PlatformKnowsWindowPositions(QStringLiteral("offscreen")));
+    EXPECT_TRUE(PlatformKnowsWindowPositions(QStringLiteral("windows")));
+    EXPECT_FALSE(PlatformKnowsWindowPositions(QStringLiteral("wayland")));
+    EXPECT_FALSE(PlatformKnowsWindowPositions(QStringLiteral("wayland-egl")));
 }
 
 // Every way of closing runs the save once: the window system's close request, then the window's

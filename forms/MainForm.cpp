@@ -1,0 +1,155 @@
+#include "MainForm.h"
+
+#include "LengthText.h"
+#include "PasswordComposer.h"
+#include "SecureWipe.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr std::string_view ReadFailedMessage = "#204 Невозможно прочитать файл конфигурации!  ";
+constexpr std::string_view WriteFailedMessage = "#203 Невозможно сохранить файл конфигурации!  ";
+constexpr std::string_view NoGroupCaption = "ОШИБКА";
+constexpr std::string_view NoGroupMessage = "Необходимо выбрать хотябы один параметр генерации пароля!";
+constexpr std::string_view NoRandomSourceMessage =
+    "Не удалось подготовить надёжный источник случайных чисел. Пароли создаваться не будут.";
+
+// The password's own copy, wiped when it goes out of scope.
+class TWipedPassword {
+public:
+    explicit TWipedPassword(std::u16string text) : text_(std::move(text)) {}
+    ~TWipedPassword() { SecureWipe(text_.data(), text_.size() * sizeof(char16_t)); }
+    TWipedPassword(const TWipedPassword&) = delete;
+    TWipedPassword& operator=(const TWipedPassword&) = delete;
+    std::u16string_view View() const { return text_; }
+
+private:
+    std::u16string text_;
+};
+
+}  // namespace
+
+std::unique_ptr<TRandomSource> MakeSystemRandomSource()
+{
+    return std::make_unique<TSystemRandomSource>();
+}
+
+TMainForm::TMainForm(TMainView& view, std::filesystem::path settingsFile, TRandomSourceFactory makeRandomSource,
+                     TFileIo& io)
+    : view_(view), settingsFile_(std::move(settingsFile)), makeRandomSource_(std::move(makeRandomSource)), io_(io)
+{
+    for (TBox box : AllBoxes) view_.ShowBox(box, options_.Checked(box), options_.Enabled(box));
+    options_.SetObserver(this);
+}
+
+TMainForm::~TMainForm()
+{
+    options_.SetObserver(nullptr);
+}
+
+void TMainForm::FormCreate()
+{
+    if (const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_))
+        Report(ReadFailedMessage, "cannot read the settings: " + *failure);
+    view_.PlaceWindow(position_);
+    try {
+        random_ = makeRandomSource_();
+    } catch (const TRandomSourceError& error) {
+        // There is no weaker fallback: without a strong source no password is ever made.
+        random_.reset();
+        std::cerr << "passgen: no strong random source: " << error.what() << '\n';
+    }
+    if (!random_) {
+        view_.SetGenerateEnabled(false);
+        view_.ShowMessage(NoRandomSourceMessage);
+    }
+    UpdateStrength();
+}
+
+void TMainForm::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    options_.SetLength(TypedLength());
+    if (const std::optional<TPoint> where = view_.WindowPosition())
+        position_ = *where;
+    if (const TConfigFailure failure = SaveConfig(settingsFile_, options_, *this, io_))
+        Report(WriteFailedMessage, "cannot save the settings: " + *failure);
+}
+
+void TMainForm::BitBtn1Click()
+{
+    if (!options_.Checked(TBox::cb_Namber) && !options_.Checked(TBox::cb_LatinAlf) &&
+        !options_.Checked(TBox::cb_RusAlf)) {
+        view_.ShowWarning(NoGroupCaption, NoGroupMessage);
+        return;
+    }
+    if (!random_)
+        return;
+    const int length = TypedLength();
+    options_.SetLength(length);
+
+    const TWipedPassword password(GeneratePassword(options_, length, *random_));
+    view_.ShowPassword(password.View());
+    if (options_.Checked(TBox::cb_AUtoCopyToClip))
+        view_.CopySecret(password.View());
+}
+
+void TMainForm::Label2Click()
+{
+    view_.OpenAbout();
+}
+
+void TMainForm::BoxClick(TBox box, bool checked)
+{
+    options_.SetChecked(box, checked);
+}
+
+void TMainForm::BoxExit(TBox box)
+{
+    options_.DoExit(box);
+}
+
+void TMainForm::LengthValueChanged(int value)
+{
+    options_.SetLength(value);
+}
+
+void TMainForm::LengthTextChanged()
+{
+    UpdateStrength();
+}
+
+void TMainForm::BoxChanged(TBox box)
+{
+    view_.ShowBox(box, options_.Checked(box), options_.Enabled(box));
+    UpdateStrength();
+}
+
+// A box whose text already reads as the length keeps it: the user may still be typing there.
+void TMainForm::LengthChanged()
+{
+    if (TypedLength() != options_.Length())
+        view_.ShowLength(options_.Length());
+    UpdateStrength();
+}
+
+int TMainForm::TypedLength() const
+{
+    return LengthFromText(view_.LengthText());
+}
+
+void TMainForm::UpdateStrength()
+{
+    view_.ShowStrength(DescribeStrength(options_, TypedLength()));
+}
+
+// The user gets the program's numbered message; the cause goes to the standard error stream for
+// whoever looks into it.
+void TMainForm::Report(std::string_view message, std::string_view failure)
+{
+    std::cerr << "passgen: " << failure << '\n';
+    view_.ShowMessage(message);
+}

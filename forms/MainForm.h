@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Config.h"
+#include "GeneratorOptions.h"
+#include "MainView.h"
+#include "RandomSource.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+// Makes the random source ready; throws TRandomSourceError when it cannot.
+using TRandomSourceFactory = std::function<std::unique_ptr<TRandomSource>()>;
+
+// The platform's strong random source.
+std::unique_ptr<TRandomSource> MakeSystemRandomSource();
+
+// What the main window does, whatever draws it. The option model is the one truth: a front end
+// hands every user event here, and every change of the model is shown through the view at once,
+// including those the interlock rules and the settings loader make.
+class TMainForm final : private TOptionsObserver, private TWindowPlacement {
+public:
+    // Mirrors the designed state (every box unchecked and enabled, length 10) into the view.
+    TMainForm(TMainView& view, std::filesystem::path settingsFile,
+              TRandomSourceFactory makeRandomSource = MakeSystemRandomSource, TFileIo& io = SystemFileIo());
+    ~TMainForm() override;
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    const TGeneratorOptions& Options() const { return options_; }
+
+    // Loads the settings, places the window and makes the random source ready.
+    void FormCreate();
+    // Saves the settings, once: every later call does nothing.
+    void FormClose();
+    // The generate command.
+    void BitBtn1Click();
+    // The about command.
+    void Label2Click();
+
+    // The user clicked a box (mouse or Space), which now shows `checked`.
+    void BoxClick(TBox box, bool checked);
+    // Keyboard focus moved from the box to another control of the window.
+    void BoxExit(TBox box);
+    // The length box's value was set by stepping or typing.
+    void LengthValueChanged(int value);
+    // The length box's text changed; the strength readout follows it as typed.
+    void LengthTextChanged();
+
+private:
+    void BoxChanged(TBox box) override;
+    void LengthChanged() override;
+
+    // The settings file's window position goes through these.
+    int Top() const override { return position_.top; }
+    int Left() const override { return position_.left; }
+    void SetTop(int top) override { position_.top = top; }
+    void SetLeft(int left) override { position_.left = left; }
+
+    int TypedLength() const;
+    void UpdateStrength();
+    void Report(std::string_view message, std::string_view failure);
+
+    TMainView& view_;
+    std::filesystem::path settingsFile_;
+    TRandomSourceFactory makeRandomSource_;
+    TFileIo& io_;
+    TGeneratorOptions options_;
+    std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
+    // As loaded, and saved again when the platform cannot tell where the window is.
+    TPoint position_{DefaultLeft, DefaultTop};
+    bool closed_ = false;
+};

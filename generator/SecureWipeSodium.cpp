@@ -1,0 +1,8 @@
+#include "SecureWipe.h"
+
+#include <sodium.h>
+
+void SecureWipe(void* data, std::size_t size)
+{
+    sodium_memzero(data, size);
+}

@@ -1,0 +1,245 @@
+#include "MainForm.h"
+#include "RecordingView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using enum TBox;
+
+const std::string ReadFailed = "#204 Невозможно прочитать файл конфигурации!  ";
+const std::string WriteFailed = "#203 Невозможно сохранить файл конфигурации!  ";
+
+// Hands out a fixed byte over and over: enough for the logic, which does not judge randomness.
+class TSteadySource final : public TRandomSource {
+public:
+    void Fill(std::span<std::uint8_t> bytes) override
+    {
+        for (std::uint8_t& byte : bytes) byte = next++;
+    }
+    std::uint8_t next = 0;
+};
+
+// The window's logic over a recording view, with its settings file in a fresh folder.
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("passgen-forms-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::filesystem::path File() const { return folder / "passgen.INI"; }
+    void WriteSettings(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
+    std::string ReadSettings() const
+    {
+        std::ifstream in(File(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TMainForm& Create(TRandomSourceFactory random = [] { return std::make_unique<TSteadySource>(); })
+    {
+        form = std::make_unique<TMainForm>(view, File(), std::move(random));
+        form->FormCreate();
+        return *form;
+    }
+
+    std::filesystem::path folder;
+    TRecordingView view;
+    std::unique_ptr<TMainForm> form;
+};
+
+// Standard error as the program would have written it during `act`.
+template <class F>
+std::string StandardErrorOf(F act)
+{
+    ::testing::internal::CaptureStderr();
+    act();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(MainFormTest, TheViewStartsInTheDesignedStateAndShowsWhatLoads)
+{
+    form = std::make_unique<TMainForm>(view, File());
+    for (TBox box : AllBoxes) {
+        EXPECT_FALSE(view.Box(box).checked) << BoxName(box);
+        EXPECT_TRUE(view.Box(box).enabled) << BoxName(box);
+    }
+
+    form->FormCreate();
+    const std::pair<TBox, TRecordingView::TBoxState> expected[] = {
+        {cb_Namber, {true, true}},      {cb_LatinAlf, {true, true}},        {cb_PropLat, {true, true}},
+        {cb_StrochLat, {true, true}},   {cb_RusAlf, {false, true}},         {cb_PropRus, {false, false}},
+        {cb_StrochRus, {false, false}}, {cb_AUtoCopyToClip, {false, true}},
+    };
+    for (const auto& [box, state] : expected) {
+        EXPECT_EQ(view.Box(box).checked, state.checked) << BoxName(box);
+        EXPECT_EQ(view.Box(box).enabled, state.enabled) << BoxName(box);
+    }
+    EXPECT_EQ(view.placedAt, (std::vector<TPoint>{{50, 50}}));
+    EXPECT_EQ(view.strength.text, "Стойкость: 59 бит (слабый)");
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(view.generateEnabled);
+}
+
+TEST_F(MainFormTest, LoadedLengthShowsInTheBox)
+{
+    WriteSettings("[Checked]\nSpinEdit1=999\n");
+    Create();
+    EXPECT_EQ(view.lengthText, u"50");
+    EXPECT_EQ(form->Options().Length(), 50);
+}
+
+TEST_F(MainFormTest, ClicksRunTheRulesAndEveryChangeShows)
+{
+    Create();
+    form->BoxClick(cb_RusAlf, true);  // the worked cascade
+    EXPECT_FALSE(view.Box(cb_LatinAlf).checked);
+    EXPECT_FALSE(view.Box(cb_PropLat).enabled);
+    EXPECT_TRUE(view.Box(cb_PropLat).checked);
+    EXPECT_TRUE(view.Box(cb_PropRus).checked && view.Box(cb_PropRus).enabled);
+    EXPECT_TRUE(view.Box(cb_StrochRus).checked && view.Box(cb_StrochRus).enabled);
+    EXPECT_EQ(view.strength.text, "Стойкость: 62 бит (слабый)");  // 74 characters, length 10
+}
+
+// Focus leaving a box runs a rule only where the model says the box has one.
+TEST_F(MainFormTest, LeavingABoxRunsItsExitRule)
+{
+    WriteSettings("[Checked]\ncb_PropLat=0\n");  // Latin checked, upper case off
+    Create();
+    ASSERT_FALSE(view.Box(cb_PropLat).checked);
+    form->BoxExit(cb_Namber);
+    EXPECT_FALSE(view.Box(cb_PropLat).checked);
+    form->BoxExit(cb_LatinAlf);
+    EXPECT_TRUE(view.Box(cb_PropLat).checked);
+}
+
+TEST_F(MainFormTest, GenerateShowsAPasswordOfTheTypedLengthAndCopiesOnlyWhenAsked)
+{
+    WriteSettings("[Checked]\ncb_LatinAlf=0\n");  // digits alone
+    Create();
+    view.lengthText = u"99";  // typed, Enter pressed at once
+    form->BitBtn1Click();
+    ASSERT_EQ(view.passwords.size(), 1u);
+    EXPECT_EQ(view.passwords[0].size(), 50u);
+    EXPECT_EQ(view.passwords[0].find_first_not_of(u"0123456789"), std::u16string::npos);
+    EXPECT_TRUE(view.clipboard.empty());
+    EXPECT_EQ(form->Options().Length(), 50);
+
+    form->BoxClick(cb_AUtoCopyToClip, true);
+    view.lengthText = u"3";
+    form->BitBtn1Click();
+    ASSERT_EQ(view.passwords.size(), 2u);
+    EXPECT_EQ(view.passwords[1].size(), 3u);
+    EXPECT_EQ(view.clipboard, std::vector<std::u16string>{view.passwords[1]});
+}
+
+TEST_F(MainFormTest, NoGroupChosenWarnsAndChangesNothing)
+{
+    WriteSettings("[Checked]\ncb_Namber=0\ncb_LatinAlf=0\ncb_AUtoCopyToClip=1\n");
+    Create();
+    form->BitBtn1Click();
+    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{
+                                 {true, "ОШИБКА", "Необходимо выбрать хотябы один параметр генерации пароля!"}}));
+    EXPECT_TRUE(view.passwords.empty());
+    EXPECT_TRUE(view.clipboard.empty());
+}
+
+TEST_F(MainFormTest, WithoutAStrongRandomSourceNoPasswordIsEverMade)
+{
+    std::string log = StandardErrorOf(
+        [&] { Create([]() -> std::unique_ptr<TRandomSource> { throw TRandomSourceError("no entropy"); }); });
+    EXPECT_FALSE(view.generateEnabled);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_FALSE(view.messages[0].warning);
+    EXPECT_NE(log.find("no entropy"), std::string::npos);
+    form->BitBtn1Click();
+    EXPECT_TRUE(view.passwords.empty());
+}
+
+TEST_F(MainFormTest, AboutCommandOpensTheAboutWindow)
+{
+    Create();
+    form->Label2Click();
+    EXPECT_EQ(view.aboutOpened, 1);
+}
+
+TEST_F(MainFormTest, CloseSavesOnceWithTheTypedLengthAndTheWindowsPlace)
+{
+    Create();
+    view.position = TPoint{200, 120};
+    view.lengthText = u"70";
+    form->FormClose();
+    const std::string saved = ReadSettings();
+    EXPECT_NE(saved.find("Top=120\r\nLeft=200\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SpinEdit1=50\r\n"), std::string::npos) << saved;
+
+    std::filesystem::remove(File());
+    form->FormClose();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+// Where the platform cannot tell where the window is, the stored place is kept as it was.
+TEST_F(MainFormTest, AnUnknownPositionSavesTheLoadedOne)
+{
+    WriteSettings("[Form]\r\nTop=300\r\nLeft=-20\r\n");
+    view.position.reset();
+    Create();
+    form->FormClose();
+    EXPECT_NE(ReadSettings().find("Top=300\r\nLeft=-20\r\n"), std::string::npos) << ReadSettings();
+}
+
+TEST_F(MainFormTest, AFailedLoadShowsItsNumberedMessageAndLogsTheCause)
+{
+    std::filesystem::create_directory(File());  // a folder where the file should be
+    const std::string log = StandardErrorOf([&] { Create(); });
+    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", ReadFailed}}));
+    EXPECT_NE(log.find(File().string()), std::string::npos) << log;
+    EXPECT_EQ(view.placedAt, (std::vector<TPoint>{{50, 50}}));  // the state reached so far
+}
+
+TEST_F(MainFormTest, AFailedSaveShowsItsNumberedMessageOnceAndLogsTheCause)
+{
+    Create();
+    std::filesystem::create_directory(File());
+    const std::string log = StandardErrorOf([&] {
+        form->FormClose();
+        form->FormClose();
+    });
+    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", WriteFailed}}));
+    EXPECT_NE(log.find("cannot save the settings"), std::string::npos) << log;
+    EXPECT_NE(log.find(File().string()), std::string::npos) << log;
+}
+
+// Nothing the program writes to standard error carries the password.
+TEST_F(MainFormTest, ThePasswordIsNeverLogged)
+{
+    WriteSettings("[Checked]\ncb_LatinAlf=0\n");
+    std::string log = StandardErrorOf([&] {
+        Create();
+        view.lengthText = u"12";
+        form->BitBtn1Click();
+        std::filesystem::remove(File());
+        std::filesystem::create_directory(File());
+        form->FormClose();
+    });
+    ASSERT_EQ(view.passwords.size(), 1u);
+    const std::string password(view.passwords[0].begin(), view.passwords[0].end());
+    EXPECT_EQ(log.find(password), std::string::npos);
+}
+
+}  // namespace
