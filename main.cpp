@@ -1,4 +1,5 @@
 #include "ExecutablePath.h"
+#include "ProcessGuard.h"
 #include "ProgramSetup.h"
 #include "frmMain_U.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    KeepSecretsInProcess();
     QApplication app(argc, argv);
     SetUpProgram();
 

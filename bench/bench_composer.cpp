@@ -1,5 +1,7 @@
 // Password characters per second against the random source's raw bytes per second. The composer
-// should make at least half as many characters as the source makes bytes.
+// should make at least half as many characters as the source makes bytes. Both are measured in
+// repetitions taken in random turn, and the ratio is of their medians, so that load from other
+// processes falls on both alike.
 #include "PasswordComposer.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,15 +40,16 @@ void BM_RandomBytes64(benchmark::State& state)
 }
 BENCHMARK(BM_RandomBytes64);
 
-// Prints as usual and keeps each run's rate so the ratio can be given at the end.
+// Prints as usual and keeps each rate, its median when there are repetitions, for the ratio at the end.
 class TRateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            for (const auto& [name, counter] : run.counters)
-                rates[name] = counter.value;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                for (const auto& [name, counter] : run.counters)
+                    rates[name] = counter.value;
     }
     std::map<std::string, double> rates;
 };
@@ -54,7 +58,16 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Defaults first, so that the same options given on the command line win.
+    std::vector<char*> args{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    char minTime[] = "--benchmark_min_time=0.2";
+    args.insert(args.end(), {repetitions, interleaving, aggregates, minTime});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     TRateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double chars = reporter.rates["chars/s"];

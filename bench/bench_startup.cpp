@@ -1,7 +1,8 @@
-// Start-up of the program beside a bare Qt Widgets window, measured in one run: for each, the time
-// from starting the process to its window's first paint, and the process's peak resident memory.
-// They run as child processes on the offscreen platform, in turn, and the medians are compared.
-// A bare window with one label is measured too: it shows what text alone costs.
+// Start-up of the program beside two plain Qt Widgets windows, measured in one run: for each, the
+// time from starting the process to its window's first paint, and the process's peak resident
+// memory. They run as child processes on the offscreen platform, in turn, and the medians are
+// compared. The yardstick is the window that shows the main window's captions as plain labels in
+// its fonts; the bare window without text shows what the fonts and text cost on top.
 // Usage: bench_startup [runs]   (default 15 runs of each, after one warm-up run of each)
 #include <fcntl.h>
 #include <spawn.h>
@@ -34,7 +35,7 @@ long long NowNs()
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-TSample RunOnce(const std::filesystem::path& program, const char* argument = nullptr)
+TSample RunOnce(const std::filesystem::path& program, const std::string& argument = {})
 {
     int out[2];
     if (pipe(out) != 0)
@@ -46,7 +47,8 @@ TSample RunOnce(const std::filesystem::path& program, const char* argument = nul
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(argument), nullptr};
+    char* argv[] = {const_cast<char*>(path.c_str()),
+                    argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
     pid_t pid = 0;
     const long long started = NowNs();
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
@@ -84,16 +86,24 @@ int main(int argc, char* argv[])
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const auto bare = here / "bench_startup_bare";
+    const auto text = here / "bench_startup_text";
     const auto program = here / "bench_startup_main";
 
+    // The program reads its settings from a folder that has none, made once here so that making it is
+    // not measured.
+    std::string folder = (std::filesystem::temp_directory_path() / "bench_startup-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    const std::string settings = (std::filesystem::path(folder) / "passgen.INI").string();
+
     RunOnce(bare);  // warm the file cache
-    RunOnce(bare, "label");
-    RunOnce(program);
-    std::vector<TSample> bareRuns, labelRuns, programRuns;
+    RunOnce(text);
+    RunOnce(program, settings);
+    std::vector<TSample> bareRuns, textRuns, programRuns;
     for (int i = 0; i < runs; ++i) {
         bareRuns.push_back(RunOnce(bare));
-        labelRuns.push_back(RunOnce(bare, "label"));
-        programRuns.push_back(RunOnce(program));
+        textRuns.push_back(RunOnce(text));
+        programRuns.push_back(RunOnce(program, settings));
     }
 
     const auto ms = [](const std::vector<TSample>& samples) {
@@ -106,13 +116,15 @@ int main(int argc, char* argv[])
         for (const TSample& s : samples) values.push_back(s.peakKiB);
         return Median(values);
     };
-    const double bt = ms(bareRuns), pt = ms(programRuns);
-    const long bm = kib(bareRuns), pm = kib(programRuns);
+    std::filesystem::remove_all(folder);
+
+    const double tt = ms(textRuns), pt = ms(programRuns);
+    const long tm = kib(textRuns), pm = kib(programRuns);
     std::printf("start-up to first paint, median of %d runs (offscreen platform)\n", runs);
-    std::printf("  bare QWidget window:       %7.1f ms  %7ld KiB peak RSS\n", bt, bm);
-    std::printf("  bare window with a label:  %7.1f ms  %7ld KiB peak RSS\n", ms(labelRuns), kib(labelRuns));
-    std::printf("  main window:               %7.1f ms  %7ld KiB peak RSS\n", pt, pm);
-    std::printf("  main against bare: time %.2f (target <= 1.15), memory %.2f (target <= 1.20)\n", pt / bt,
-                static_cast<double>(pm) / static_cast<double>(bm));
+    std::printf("  bare QWidget window:           %7.1f ms  %7ld KiB peak RSS\n", ms(bareRuns), kib(bareRuns));
+    std::printf("  window with the captions:      %7.1f ms  %7ld KiB peak RSS\n", tt, tm);
+    std::printf("  main window:                   %7.1f ms  %7ld KiB peak RSS\n", pt, pm);
+    std::printf("  main against captions: time %.2f (target <= 1.05), memory %.2f (target <= 1.10)\n", pt / tt,
+                static_cast<double>(pm) / static_cast<double>(tm));
     return 0;
 }

@@ -11,7 +11,7 @@
 
 // Ends a start-up run once its window has painted for the first time: prints the moment (the
 // system-wide monotonic clock, in nanoseconds, so the driver can subtract the moment it started the
-// process) and quits.
+// process) and leaves the event loop without closing the window, so nothing is saved.
 class TFirstPaintProbe : public QObject {
 public:
     explicit TFirstPaintProbe(QWidget* window) : QObject(window) { window->installEventFilter(this); }
@@ -27,7 +27,7 @@ protected:
                 clock_gettime(CLOCK_MONOTONIC, &now);
                 std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                QCoreApplication::exit(0);
             });
         }
         return QObject::eventFilter(watched, event);

@@ -91,7 +91,18 @@ void TMainForm::BitBtn1Click()
     const int length = TypedLength();
     options_.SetLength(length);
 
-    const TWipedPassword password(GeneratePassword(options_, length, *random_));
+    std::u16string drawn;
+    try {
+        drawn = GeneratePassword(options_, length, *random_);
+    } catch (const TRandomSourceError& error) {
+        // The source gave out after all: no password now or later, never a weaker one.
+        random_.reset();
+        std::cerr << "passgen: the random source failed: " << error.what() << '\n';
+        view_.SetGenerateEnabled(false);
+        view_.ShowMessage(NoRandomSourceMessage);
+        return;
+    }
+    const TWipedPassword password(std::move(drawn));
     view_.ShowPassword(password.View());
     if (options_.Checked(TBox::cb_AUtoCopyToClip))
         view_.CopySecret(password.View());

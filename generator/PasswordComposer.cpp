@@ -2,7 +2,8 @@
 
 #include "SecureWipe.h"
 
-#include <vector>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -12,18 +13,25 @@ constexpr std::u16string_view LatinLower = u"qwertyuiopasdfghjklzxcvbnm";
 constexpr std::u16string_view RussianUpper = u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ";
 constexpr std::u16string_view RussianLower = u"йцукенгшщзхъфывапролджэячсмитьбю";
 
-// Random bytes that are wiped when they go out of scope: they determine the password.
+// Random bytes that are wiped when they go out of scope: they determine the password. On the stack:
+// allocating them would cost more than the composer's own work on them.
 class TSecretBytes {
 public:
-    explicit TSecretBytes(std::size_t size) : bytes_(size) {}
+    TSecretBytes() = default;
     ~TSecretBytes() { SecureWipe(bytes_.data(), bytes_.size()); }
     TSecretBytes(const TSecretBytes&) = delete;
     TSecretBytes& operator=(const TSecretBytes&) = delete;
-    std::span<std::uint8_t> span() { return bytes_; }
+    std::span<std::uint8_t> first(std::size_t size) { return std::span(bytes_).first(size); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::array<std::uint8_t, MaxBytesPerDraw> bytes_;
 };
+
+// Bytes at or above this are rejected: below it every pool index has the same number of bytes.
+std::size_t AcceptLimit(std::size_t poolSize)
+{
+    return 256 - 256 % poolSize;
+}
 
 }  // namespace
 
@@ -44,6 +52,18 @@ std::u16string BuildPool(const TGeneratorOptions& options)
     return pool;
 }
 
+std::size_t BytesPerDraw(std::size_t poolSize, std::size_t count)
+{
+    // The source's cost is mostly a fixed one per call, then one per 64-byte block of the Linux
+    // kernel's generator. 50 characters from the 74-character pool need 58 bytes on average: with 6 spare
+    // bytes the draw stays within one block and falls short for about one password in 50 (one in 24
+    // from the 52-character pool, the most rejecting); a second, short draw for those costs less
+    // than a second block for every password.
+    constexpr std::size_t Margin = 6;
+    const std::size_t limit = AcceptLimit(poolSize);
+    return std::min((count * 256 + limit - 1) / limit + Margin, MaxBytesPerDraw);
+}
+
 std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TRandomSource& source)
 {
     const std::u16string pool = BuildPool(options);
@@ -51,19 +71,18 @@ std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TR
         return {};
 
     // Rejection sampling on single bytes: only bytes below the largest multiple of the pool size
-    // are used, so every index is equally likely. A pool holds at most 74 characters, so at least
-    // 222 of 256 byte values are kept, and twice the length plus a margin almost always suffices
-    // for one draw from the source.
-    const unsigned poolSize = static_cast<unsigned>(pool.size());
-    const unsigned limit = 256 - 256 % poolSize;
+    // are used, so every index is equally likely.
+    const std::size_t poolSize = pool.size();
+    const std::size_t limit = AcceptLimit(poolSize);
     const auto wanted = static_cast<std::size_t>(length);
 
     std::u16string password;
     password.reserve(wanted);
-    TSecretBytes bytes(2 * wanted + 16);
+    TSecretBytes bytes;
     while (password.size() < wanted) {
-        source.Fill(bytes.span());
-        for (std::uint8_t byte : bytes.span()) {
+        const std::span<std::uint8_t> draw = bytes.first(BytesPerDraw(poolSize, wanted - password.size()));
+        source.Fill(draw);
+        for (std::uint8_t byte : draw) {
             if (byte >= limit)
                 continue;
             password.push_back(pool[byte % poolSize]);

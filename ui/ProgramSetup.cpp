@@ -1,11 +1,11 @@
 #include "ProgramSetup.h"
 
 #include "LinkLabel.h"
+#include "Pictures.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFont>
-#include <QIcon>
+#include <QGuiApplication>
 #include <QStringList>
 
 void SetUpProgram()
@@ -13,14 +13,23 @@ void SetUpProgram()
     // The pictures live in this static library, whose resource initialiser no linker keeps unasked.
     Q_INIT_RESOURCE(ui);
 
-    QIcon icon;
-    for (const char* file :
-         {":/pictures/passgen-16.png", ":/pictures/passgen-32.png", ":/pictures/passgen-48.png"})
-        icon.addFile(QString::fromLatin1(file));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(ProgramIcon());
 
     QAccessible::installFactory(LinkLabelAccessibleFactory);
 
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+TDesignedFontScope::TDesignedFontScope() : saved_(QGuiApplication::font())
+{
+    QFont designed(QStringLiteral("MS Sans Serif"), 8);
+    // QGuiApplication's, not QApplication's: that one would also drop the fonts the platform gives
+    // particular kinds of widget (menus, tool tips).
+    QGuiApplication::setFont(designed.resolve(saved_));
+}
+
+TDesignedFontScope::~TDesignedFontScope()
+{
+    QGuiApplication::setFont(saved_);
 }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {}
 
 int TSpinEdit::TextValue() const

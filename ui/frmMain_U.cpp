@@ -3,6 +3,8 @@
 
 #include "LinkOpener.h"
 #include "MessageBoxReporter.h"
+#include "Pictures.h"
+#include "ProgramSetup.h"
 #include "SecretClipboard.h"
 #include "WindowPlace.h"
 #include "frmAbout_U.h"
@@ -70,7 +72,11 @@ TfrmMain::~TfrmMain() = default;
 // FormCreate.
 void TfrmMain::Setup(TRandomSourceFactory randomSource)
 {
-    ui->setupUi(this);
+    {
+        const TDesignedFontScope designedFont;
+        ui->setupUi(this);
+    }
+    ui->BitBtn1->setIcon(GenerateIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());

@@ -1,4 +1,5 @@
 #include "ExecutablePath.h"
+#include "ProcessGuard.h"
 #include "Shell.h"
 #include "frmMain_U.h"
 
@@ -8,6 +9,7 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
+    KeepSecretsInProcess();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS |
                                                        ICC_BAR_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);

@@ -171,6 +171,24 @@ TEST_F(MainFormTest, WithoutAStrongRandomSourceNoPasswordIsEverMade)
     EXPECT_TRUE(view.passwords.empty());
 }
 
+// A source that stops working after start-up.
+class TFailingSource final : public TRandomSource {
+public:
+    void Fill(std::span<std::uint8_t>) override { throw TRandomSourceError("device gone"); }
+};
+
+TEST_F(MainFormTest, ARandomSourceThatFailsLaterStopsTheGeneratingForGood)
+{
+    Create([] { return std::make_unique<TFailingSource>(); });
+    const std::string log = StandardErrorOf([&] { form->BitBtn1Click(); });
+    EXPECT_TRUE(view.passwords.empty());
+    EXPECT_FALSE(view.generateEnabled);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(log.find("device gone"), std::string::npos);
+    form->BitBtn1Click();
+    EXPECT_EQ(view.messages.size(), 1u);
+}
+
 TEST_F(MainFormTest, AboutCommandOpensTheAboutWindow)
 {
     Create();

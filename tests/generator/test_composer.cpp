@@ -32,13 +32,13 @@ TGeneratorOptions Checked(std::initializer_list<TBox> boxes)
     return options;
 }
 
-// Hands out the scripted bytes in order, and records how it was asked.
+// Hands out the scripted bytes in order, and records how many each draw asked for.
 class TScriptedSource : public TRandomSource {
 public:
     explicit TScriptedSource(std::vector<std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
     void Fill(std::span<std::uint8_t> out) override
     {
-        ++calls;
+        draws.push_back(out.size());
         for (auto& byte : out) {
             if (bytes_.empty())
                 throw std::logic_error("script exhausted");
@@ -46,10 +46,26 @@ public:
             bytes_.pop_front();
         }
     }
-    int calls = 0;
+    std::vector<std::size_t> draws;
 
 private:
     std::deque<std::uint8_t> bytes_;
+};
+
+// The real source, counting what the composer asks of it.
+class TCountingSource : public TRandomSource {
+public:
+    void Fill(std::span<std::uint8_t> out) override
+    {
+        ++calls;
+        bytes += out.size();
+        real_.Fill(out);
+    }
+    long calls = 0;
+    long bytes = 0;
+
+private:
+    TSystemRandomSource real_;
 };
 
 std::u16string Concat(std::initializer_list<std::u16string_view> parts)
@@ -105,10 +121,10 @@ TEST(GeneratePassword, MapsEachAcceptedByteToThatPoolIndex)
     const TGeneratorOptions digits = Checked({TBox::cb_Namber});
     // Pool of 10: bytes 0..249 are used as byte % 10, 250..255 are skipped.
     std::vector<std::uint8_t> script = {7, 250, 255, 19, 249, 0};
-    script.resize(2 * 4 + 16, 3);
+    script.resize(BytesPerDraw(10, 4), 3);
     TScriptedSource source(script);
     EXPECT_EQ(GeneratePassword(digits, 4, source), u"7990");
-    EXPECT_EQ(source.calls, 1);
+    EXPECT_EQ(source.draws, std::vector<std::size_t>{BytesPerDraw(10, 4)});
 }
 
 TEST(GeneratePassword, MapsIndicesIntoTheRussianPool)
@@ -116,28 +132,50 @@ TEST(GeneratePassword, MapsIndicesIntoTheRussianPool)
     const TGeneratorOptions options = Checked({TBox::cb_Namber, TBox::cb_RusAlf, TBox::cb_PropRus, TBox::cb_StrochRus});
     // Pool of 74: bytes from 222 on are skipped; 73 is the last lower-case letter, 10 the first upper one.
     std::vector<std::uint8_t> script = {73, 222, 10, 74 + 42, 0};
-    script.resize(2 * 4 + 16, 0);
+    script.resize(BytesPerDraw(74, 4), 0);
     TScriptedSource source(script);
     EXPECT_EQ(GeneratePassword(options, 4, source), u"юЙй0");
 }
 
-TEST(GeneratePassword, DrawsAgainWhenTooManyBytesAreRejected)
+TEST(GeneratePassword, DrawsOnlyForTheMissingCharactersWhenTooManyBytesAreRejected)
 {
     const TGeneratorOptions digits = Checked({TBox::cb_Namber});
-    const std::size_t chunk = 2 * 3 + 16;
-    std::vector<std::uint8_t> script(chunk, 255);  // a whole first draw of rejected bytes
-    script.insert(script.end(), {1, 2, 3});
-    script.resize(2 * chunk, 255);
+    const std::size_t first = BytesPerDraw(10, 3);
+    const std::size_t second = BytesPerDraw(10, 2);
+    ASSERT_LT(second, first);
+    std::vector<std::uint8_t> script(first, 255);  // one accepted byte, the first draw's last
+    script.back() = 1;
+    script.insert(script.end(), {2, 3});
+    script.resize(first + second, 255);
     TScriptedSource source(script);
     EXPECT_EQ(GeneratePassword(digits, 3, source), u"123");
-    EXPECT_EQ(source.calls, 2);
+    EXPECT_EQ(source.draws, (std::vector<std::size_t>{first, second}));
+}
+
+// The source's cost is mostly per call, then per byte: a password should take one draw of little
+// more than its characters need. From the pools that reject the most bytes (52 characters: 48 of
+// 256 byte values; 74: 34), a second draw stays the exception and the bytes drawn near the need.
+TEST(GeneratePassword, DrawsLittleMoreThanThePasswordNeedsInOneCallAsARule)
+{
+    using enum TBox;
+    for (const auto& options : {Checked({cb_LatinAlf, cb_PropLat, cb_StrochLat}),
+                                Checked({cb_Namber, cb_RusAlf, cb_PropRus, cb_StrochRus})}) {
+        const std::size_t poolSize = BuildPool(options).size();
+        const double needed = MaxLength * 256.0 / double(256 - 256 % poolSize);
+        TCountingSource source;
+        const int passwords = 4000;
+        for (int i = 0; i < passwords; ++i)
+            GeneratePassword(options, MaxLength, source);
+        EXPECT_LT(source.calls, passwords * 110 / 100) << "pool of " << poolSize;
+        EXPECT_LT(double(source.bytes) / passwords, needed + 16) << "pool of " << poolSize;
+    }
 }
 
 TEST(GeneratePassword, EmptyPoolGivesEmptyPasswordAndDrawsNothing)
 {
     TScriptedSource source({});
     EXPECT_EQ(GeneratePassword(Checked({TBox::cb_PropLat, TBox::cb_AUtoCopyToClip}), 10, source), u"");
-    EXPECT_EQ(source.calls, 0);
+    EXPECT_TRUE(source.draws.empty());
 }
 
 TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
@@ -145,7 +183,8 @@ TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
     TSystemRandomSource source;
     const TGeneratorOptions options = Checked({TBox::cb_Namber, TBox::cb_RusAlf, TBox::cb_PropRus, TBox::cb_StrochRus});
     const std::u16string pool = BuildPool(options);
-    for (int length : {3, 10, 50}) {
+    // 1000 characters take several draws.
+    for (int length : {3, 10, 50, 1000}) {
         const std::u16string password = GeneratePassword(options, length, source);
         ASSERT_EQ(password.size(), static_cast<std::size_t>(length));
         EXPECT_EQ(password.find_first_not_of(pool), std::u16string::npos);

@@ -28,7 +28,12 @@ protected:
     {
         QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(spin, Qt::Key_Backspace);
-        QTest::keyClicks(spin, text);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(spin, c.toLatin1());
+            else  // beyond ASCII a key press carries only its text
+                QTest::sendKeyEvent(QTest::Click, spin, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
 
     QWidget window;
@@ -46,6 +51,7 @@ TEST_F(SpinEditTest, TextReadsAsAWholeNumberBroughtIntoRange)
         {QStringLiteral("+12"), 12}, {QStringLiteral("0"), 3},
         {QStringLiteral("-"), 3},    {QString(), 3},
         {"1" + separator + "5", 3},  {QStringLiteral("99999999999999999999999"), 50},
+        {QStringLiteral("+-5"), 3},  {QStringLiteral("5-"), 3},
     };
     for (const auto& [text, value] : cases) {
         Type(text);
