@@ -1,6 +1,8 @@
 #include "FormWindow.h"
 
 #include <commctrl.h>
+#include <initguid.h>  // defines the accessibility GUIDs below in this file
+#include <oleacc.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
@@ -20,6 +22,18 @@ TFunction User32Function(const char* name)
 {
     return reinterpret_cast<TFunction>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+// Gives a control the name screen readers speak when no label names it. Without COM on the thread
+// the control keeps the name Windows finds for it.
+void NameForScreenReaders(HWND control, const wchar_t* name)
+{
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                reinterpret_cast<void**>(&services))))
+        return;
+    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name);
+    services->Release();
 }
 
 COLORREF ColourOf(const TColourSpec& colour)
@@ -211,6 +225,8 @@ void TFormWindow::CreateControls()
             SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (spec.kind != TControlKind::SpinEdit)
             SetText(spec.name, spec.text);
+        if (*spec.accessible)
+            NameForScreenReaders(control, spec.accessible);
         if (spec.kind == TControlKind::Edit)
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
         if (spec.kind == TControlKind::SpinEdit) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,7 @@ protected:
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS |
                                                            ICC_BAR_CLASSES};
         InitCommonControlsEx(&controls);
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         folder_ = std::filesystem::temp_directory_path() /
                   ("passgen-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -385,6 +387,47 @@ TEST_F(MainWindow, ClosingSavesTheSettingsOnce)
     EXPECT_NE(text.find("cb_AUtoCopyToClip=1"), std::string::npos) << text;
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// What a screen reader hears a control called.
+std::wstring AccessibleName(HWND control)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))))
+        return L"(no accessible object)";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring result = L"(no name)";
+    if (accessible->get_accName(self, &name) == S_OK && name)
+        result = name;
+    SysFreeString(name);
+    accessible->Release();
+    return result;
+}
+
+bool RunsUnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The length box takes its name from the label before it.
+TEST_F(MainWindow, ScreenReadersHearTheLengthBoxByItsLabel)
+{
+    Open();
+    EXPECT_EQ(AccessibleName(Control("SpinEdit1")), L"Количество букв");
+}
+
+// The password field has no label: it carries the name the .ui gives it.
+TEST_F(MainWindow, ScreenReadersHearThePasswordFieldByItsDesignedName)
+{
+    if (RunsUnderWine())
+        GTEST_SKIP() << "Wine's accessibility layer keeps no names given through IAccPropServices";
+    Open();
+    EXPECT_EQ(AccessibleName(Control("EditPasw")), L"Пароль");
 }
 
 // Runs `check` from inside the About window's own modal loop, as soon as it runs.
