@@ -70,8 +70,6 @@ struct TControlSpec {
     int minimum;  // a spin box's range and designed value
     int maximum;
     int value;
-    const wchar_t* picture;          // resource name of a button's icon, if any
-    const wchar_t* disabledPicture;  // its icon while the button is disabled
 };
 
 // Controls are listed in creation order: tab stops in tab order, a label just before the control

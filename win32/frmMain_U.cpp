@@ -73,6 +73,13 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// The generate button's picture (passgen.rc) at the window's DPI; the icon holds one image per
+// DPI step.
+HICON LoadPicture(const wchar_t* name, int size)
+{
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
+}
+
 TRect RectOf(const RECT& r)
 {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -93,11 +100,8 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
     FitLabels();
     BindBoxes();
     SetWindowSubclass(Control("SpinEdit1"), LengthEditProc, 0, 0);
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const TControlSpec& button = SpecOf("BitBtn1");
-    picture_ = static_cast<HICON>(LoadImageW(instance, button.picture, IMAGE_ICON, Scale(16), Scale(16), 0));
-    disabledPicture_ =
-        static_cast<HICON>(LoadImageW(instance, button.disabledPicture, IMAGE_ICON, Scale(16), Scale(16), 0));
+    picture_ = LoadPicture(L"GENERATE", Scale(16));
+    disabledPicture_ = LoadPicture(L"GENERATE_DISABLED", Scale(16));
     SendMessageW(Control("BitBtn1"), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(picture_));
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
                                         std::move(randomSource));

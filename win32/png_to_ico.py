@@ -5,7 +5,10 @@ Each picture becomes one image of the icon, stored as a 32-bit device-independen
 with alpha, and the 1-bit mask older code still reads), which every Windows version and Wine
 draw. Only 8-bit RGBA PNGs without interlacing are read: the program's own pictures are such.
 
-Usage: png_to_ico.py OUTPUT.ico PICTURE.png...
+Usage: png_to_ico.py [--sizes N,N,...] OUTPUT.ico PICTURE.png...
+
+With --sizes the one picture given is also resampled to each size (the button pictures: one image
+per DPI step, so no size has to be stretched while drawing).
 """
 import struct
 import sys
@@ -56,6 +59,35 @@ def read_png(path):
     return width, height, rows
 
 
+def resampled(width, height, rows, size):
+    """The picture at size x size, each new pixel the area-weighted mean of the old ones it covers,
+    colours weighted by their alpha so transparent pixels lend no colour to the edges."""
+    scale_x, scale_y = width / size, height / size
+    out = []
+    for y in range(size):
+        line = bytearray()
+        top, bottom = y * scale_y, (y + 1) * scale_y
+        for x in range(size):
+            left, right = x * scale_x, (x + 1) * scale_x
+            total = [0.0, 0.0, 0.0, 0.0]
+            area = 0.0
+            for sy in range(int(top), min(height, int(-(-bottom // 1)))):
+                wy = min(bottom, sy + 1) - max(top, sy)
+                for sx in range(int(left), min(width, int(-(-right // 1)))):
+                    w = wy * (min(right, sx + 1) - max(left, sx))
+                    r, g, b, a = rows[sy][sx * 4:sx * 4 + 4]
+                    total[0] += r * a * w
+                    total[1] += g * a * w
+                    total[2] += b * a * w
+                    total[3] += a * w
+                    area += w
+            alpha = total[3]
+            pixel = [round(total[i] / alpha) if alpha else 0 for i in range(3)] + [round(alpha / area)]
+            line += bytes(pixel)
+        out.append(bytes(line))
+    return size, size, out
+
+
 def bitmap(width, height, rows):
     """An icon image: BITMAPINFOHEADER (height doubled for the mask), BGRA bottom-up, then the mask."""
     header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, 0, 0, 0, 0, 0)
@@ -74,16 +106,24 @@ def bitmap(width, height, rows):
 
 
 def main():
-    if len(sys.argv) < 3:
-        sys.exit("usage: png_to_ico.py OUTPUT.ico PICTURE.png...")
-    images = [read_png(path) for path in sys.argv[2:]]
+    args = sys.argv[1:]
+    sizes = []
+    if args[:1] == ["--sizes"]:
+        sizes = [int(n) for n in args[1].split(",")]
+        args = args[2:]
+    if len(args) < 2 or (sizes and len(args) != 2):
+        sys.exit("usage: png_to_ico.py [--sizes N,N,...] OUTPUT.ico PICTURE.png...")
+    images = [read_png(path) for path in args[1:]]
+    if sizes:
+        source = images[0]
+        images = [source if size == source[0] else resampled(*source, size) for size in sizes]
     bodies = [bitmap(*image) for image in images]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for (width, height, _), body in zip(images, bodies):
         directory += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(body), offset)
         offset += len(body)
-    with open(sys.argv[1], "wb") as f:
+    with open(args[0], "wb") as f:
         f.write(directory + b"".join(bodies))
 
 

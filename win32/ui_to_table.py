@@ -145,13 +145,6 @@ def walk(widget, parent_name, origin, font, colours, tab_stops, out):
             kind = KINDS[cls]
         role = "Text" if kind in ("Edit", "Memo", "SpinEdit") else "WindowText"
         title = text_of(child, "title") if kind == "GroupBox" else text_of(child, "text")
-        icon = prop(child, "icon")
-        pictures = ("", "")
-        if icon is not None:
-            def picture(state):
-                path = icon.findtext(f"./iconset/{state}") or ""
-                return path.rsplit("/", 1)[-1].rsplit(".", 1)[0].upper().replace("-", "_")
-            pictures = (picture("normaloff"), picture("disabledoff"))
         out.append({
             "name": name,
             "kind": kind,
@@ -164,7 +157,6 @@ def walk(widget, parent_name, origin, font, colours, tab_stops, out):
             "colour": child_colours[role],
             "flags": flags_of(child, cls, tab_stops, name),
             "range": (number(child, "minimum", 0), number(child, "maximum", 0), number(child, "value", 0)),
-            "pictures": pictures,
             "container": kind in ("Panel", "GroupBox"),
         })
         walk(child, name, (left, top), child_font, child_colours, tab_stops, out)
@@ -212,12 +204,11 @@ def emit(controls, form, namespace):
         flags = " | ".join(f"TControlFlag::{f}" for f in c["flags"]) or "TControlFlag::None"
         x, y, w, h = c["rect"]
         lo, hi, value = c["range"]
-        normal, disabled = c["pictures"]
         lines.append(
             f'    {{"{c["name"]}", TControlKind::{c["kind"]}, "{c["parent"]}", {x}, {y}, {w}, {h}, '
             f'{cpp_text(c["text"])}, {cpp_text(c["hint"])}, {cpp_text(c["accessible"])}, '
             f'{cpp_text(font.family)}, {font.points}, {str(font.bold).lower()}, {str(font.underline).lower()}, '
-            f'{colour_text}, {flags}, {lo}, {hi}, {value}, {cpp_text(normal)}, {cpp_text(disabled)}}},'
+            f'{colour_text}, {flags}, {lo}, {hi}, {value}}},'
         )
     lines += [
         "};",

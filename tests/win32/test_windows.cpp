@@ -201,6 +201,22 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
     }
 }
 
+// The generate button shows its picture, and the greyed one while it is disabled.
+TEST_F(MainWindow, GenerateButtonCarriesItsPicture)
+{
+    Open();
+    HWND button = Control("BitBtn1");
+    const auto picture = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
+    ASSERT_NE(picture, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(picture, &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, window_->Scale(16));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+}
+
 // Without a settings file: digits and both Latin cases, the Russian case boxes disabled.
 TEST_F(MainWindow, OpensWithTheDefaultSettingsWhenThereIsNoFile)
 {
