@@ -554,6 +554,7 @@ LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
             Layout();
+            DpiChanged();
             return 0;
         }
         default: break;

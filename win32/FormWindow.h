@@ -41,6 +41,8 @@ protected:
     void Create(HWND owner, DWORD style, DWORD exStyle);
     // Styles a window adds to a control's designed ones when making it; some cannot change later.
     virtual DWORD ExtraStyle(const TControlSpec&) const { return 0; }
+    // The window has been laid out anew at another DPI.
+    virtual void DpiChanged() {}
     // What a subclass does with a message; nullopt hands it to the window's own handling.
     virtual std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 

@@ -100,9 +100,7 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
     FitLabels();
     BindBoxes();
     SetWindowSubclass(Control("SpinEdit1"), LengthEditProc, 0, 0);
-    picture_ = LoadPicture(L"GENERATE", Scale(16));
-    disabledPicture_ = LoadPicture(L"GENERATE_DISABLED", Scale(16));
-    SendMessageW(Control("BitBtn1"), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(picture_));
+    LoadPictures();
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
                                         std::move(randomSource));
     form_->FormCreate();
@@ -113,6 +111,23 @@ TfrmMain::~TfrmMain()
     form_.reset();
     DestroyIcon(picture_);
     DestroyIcon(disabledPicture_);
+}
+
+void TfrmMain::LoadPictures()
+{
+    HICON oldPicture = picture_;
+    HICON oldDisabledPicture = disabledPicture_;
+    picture_ = LoadPicture(L"GENERATE", Scale(16));
+    disabledPicture_ = LoadPicture(L"GENERATE_DISABLED", Scale(16));
+    SendMessageW(Control("BitBtn1"), BM_SETIMAGE, IMAGE_ICON,
+                 reinterpret_cast<LPARAM>(generateEnabled_ ? picture_ : disabledPicture_));
+    DestroyIcon(oldPicture);
+    DestroyIcon(oldDisabledPicture);
+}
+
+void TfrmMain::DpiChanged()
+{
+    LoadPictures();
 }
 
 int TfrmMain::Run(HWND dialog)
@@ -274,6 +289,7 @@ void TfrmMain::CopySecret(std::u16string_view password)
 void TfrmMain::SetGenerateEnabled(bool enabled)
 {
     HWND button = Control("BitBtn1");
+    generateEnabled_ = enabled;
     SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(enabled ? picture_ : disabledPicture_));
     EnableWindow(button, enabled);
 }

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +99,25 @@ void ClearClipboard()
     }
 }
 
+// An icon's colour pixels, to tell two pictures apart.
+std::vector<std::uint32_t> PixelsOf(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return {};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), bitmap.bmWidth, bitmap.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,9 +142,9 @@ protected:
     // The settings file as it stands before the window opens.
     void WriteSettings(const std::string& text) { std::ofstream(settings_, std::ios::binary) << text; }
 
-    TfrmMain& Open()
+    TfrmMain& Open(TRandomSourceFactory randomSource = MakeSystemRandomSource)
     {
-        window_ = std::make_unique<TfrmMain>(settings_, shell_);
+        window_ = std::make_unique<TfrmMain>(settings_, shell_, std::move(randomSource));
         ShowWindow(Handle(), SW_SHOW);
         SetForegroundWindow(Handle());
         SetActiveWindow(Handle());
@@ -215,6 +236,28 @@ TEST_F(MainWindow, GenerateButtonCarriesItsPicture)
     EXPECT_EQ(bitmap.bmWidth, window_->Scale(16));
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
+}
+
+// Without a strong random source no password is ever made: a plain message under the window's
+// title says so, and the button stays disabled, with its greyed picture.
+TEST_F(MainWindow, NoRandomSourceDisablesGenerating)
+{
+    Open([]() -> std::unique_ptr<TRandomSource> { throw TRandomSourceError("no generator here"); });
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].caption, frmMain_U_Form::Form.title);
+    EXPECT_EQ(shell_.messages[0].type, static_cast<UINT>(MB_OK));
+    HWND button = Control("BitBtn1");
+    EXPECT_FALSE(IsWindowEnabled(button));
+    const auto shown = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
+    const int size = window_->Scale(16);
+    for (const auto& [name, same] : {std::pair{L"GENERATE_DISABLED", true}, std::pair{L"GENERATE", false}}) {
+        HICON picture = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
+        EXPECT_EQ(PixelsOf(shown) == PixelsOf(picture), same) << name;
+        DestroyIcon(picture);
+    }
+    Focus("EditPasw");
+    Key(Handle(), VK_RETURN);
+    EXPECT_EQ(TextOf(Control("EditPasw")), L"");
 }
 
 // Without a settings file: digits and both Latin cases, the Russian case boxes disabled.
