@@ -182,9 +182,9 @@ void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = windowClass_;
     windowClass.hIcon = LoadIconW(windowClass.hInstance, L"PASSGEN");
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowClass.hInstance, L"PASSGEN", IMAGE_ICON,
-                                                         GetSystemMetrics(SM_CXSMICON),
-                                                         GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(windowClass.hInstance, L"PASSGEN", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     RegisterClassExW(&windowClass);  // fails harmlessly when a window of the class was made before
 
     CreateWindowExW(exStyle, windowClass_, spec_.title, style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -218,8 +218,8 @@ void TFormWindow::CreateControls()
                             spec.kind == TControlKind::SpinEdit;
         const int id = FirstControlId + static_cast<int>(i);
         HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(spec.kind), nullptr,
-                                       StyleOf(spec) | ExtraStyle(spec), 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
-                                       instance, nullptr);
+                                       StyleOf(spec) | ExtraStyle(spec), 0, 0, 0, 0, hwnd_,
+                                       reinterpret_cast<HMENU>(INT_PTR{id}), instance, nullptr);
         controls_[i] = control;
         if (spec.kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -230,12 +230,12 @@ void TFormWindow::CreateControls()
         if (spec.kind == TControlKind::Edit)
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
         if (spec.kind == TControlKind::SpinEdit) {
-            upDowns_[i] = CreateWindowExW(
-                0, UPDOWN_CLASSW, nullptr,
-                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
-                    UDS_HOTTRACK,
-                0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{FirstUpDownId + static_cast<int>(i)}), instance,
-                nullptr);
+            upDowns_[i] = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
+                                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_ALIGNRIGHT |
+                                              UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_HOTTRACK,
+                                          0, 0, 0, 0, hwnd_,
+                                          reinterpret_cast<HMENU>(INT_PTR{FirstUpDownId + static_cast<int>(i)}),
+                                          instance, nullptr);
             SendMessageW(upDowns_[i], UDM_SETRANGE32, spec.minimum, spec.maximum);
             SendMessageW(upDowns_[i], UDM_SETPOS32, 0, spec.value);
             SetWindowTextW(control, std::to_wstring(spec.value).c_str());
@@ -394,7 +394,9 @@ LRESULT TFormWindow::ColourControl(HDC dc, HWND control, bool edit)
         if (colour && IsWindowEnabled(control))
             SetTextColor(dc, *colour);
     }
-    const int background = spec && spec->kind == TControlKind::Memo ? COLOR_MENU : edit ? COLOR_WINDOW : COLOR_BTNFACE;
+    const int background = spec && spec->kind == TControlKind::Memo ? COLOR_MENU
+                           : edit                                   ? COLOR_WINDOW
+                                                                    : COLOR_BTNFACE;
     SetBkColor(dc, GetSysColor(background));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }

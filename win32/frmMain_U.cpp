@@ -170,14 +170,10 @@ std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPAR
     if (!form_)
         return std::nullopt;  // still being built: nothing of the user's yet
     switch (message) {
-        case WM_COMMAND:
-            Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-            return 0;
+        case WM_COMMAND: Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
         case WM_NOTIFY: return Notify(*reinterpret_cast<NMHDR*>(lParam));
         case DM_GETDEFID: return MAKELRESULT(IdOf("BitBtn1"), DC_HASDEFID);
-        case WM_BOXEXIT:
-            form_->BoxExit(static_cast<TBox>(wParam));
-            return 0;
+        case WM_BOXEXIT: form_->BoxExit(static_cast<TBox>(wParam)); return 0;
         case WM_CLOSE:
             form_->FormClose();
             DestroyWindow(Handle());
@@ -346,7 +342,8 @@ void TfrmMain::PlaceWindow(TPoint position)
     POINT client{0, 0};
     ClientToScreen(Handle(), &client);
     const int titleBar = client.y - frame.top;
-    const TPoint place = VisiblePlace({position.left, position.top, frame.right - frame.left, frame.bottom - frame.top},
-                                      titleBar, screens, RectOf(primary.rcWork));
+    const TPoint place =
+        VisiblePlace({position.left, position.top, frame.right - frame.left, frame.bottom - frame.top}, titleBar,
+                     screens, RectOf(primary.rcWork));
     SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -111,7 +111,8 @@ std::vector<std::uint32_t> PixelsOf(HICON icon)
     format.bmiHeader = {sizeof(BITMAPINFOHEADER), bitmap.bmWidth, bitmap.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
     HDC screen = GetDC(nullptr);
-    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format,
+              DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
@@ -122,8 +123,8 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS |
-                                                           ICC_BAR_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof controls,
+                                      ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS | ICC_BAR_CLASSES};
         InitCommonControlsEx(&controls);
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         folder_ = std::filesystem::temp_directory_path() /
@@ -320,8 +321,8 @@ TEST_F(MainWindow, AutoCopyPutsThePasswordOnTheClipboardMarkedSecret)
     Click("cb_AUtoCopyToClip");
     Click("BitBtn1");
     EXPECT_EQ(Clipboard(), TextOf(Control("EditPasw")));
-    for (const wchar_t* format :
-         {L"ExcludeClipboardContentFromMonitorProcessing", L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"})
+    for (const wchar_t* format : {L"ExcludeClipboardContentFromMonitorProcessing", L"CanIncludeInClipboardHistory",
+                                  L"CanUploadToCloudClipboard"})
         EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(format))) << format;
 }
 
@@ -398,8 +399,8 @@ TEST_F(MainWindow, TabFollowsTheDesignedOrder)
         Key(Handle(), VK_TAB);
         visited.push_back(FocusedName());
     }
-    const std::vector<std::string> expected{"EditPasw",     "SpinEdit1", "cb_LatinAlf",       "cb_PropLat",
-                                            "cb_StrochLat", "cb_RusAlf", "cb_Namber",         "cb_AUtoCopyToClip",
+    const std::vector<std::string> expected{"EditPasw",     "SpinEdit1", "cb_LatinAlf", "cb_PropLat",
+                                            "cb_StrochLat", "cb_RusAlf", "cb_Namber",   "cb_AUtoCopyToClip",
                                             "BitBtn1",      "EditPasw"};
     EXPECT_EQ(visited, expected);
 }
@@ -421,8 +422,8 @@ TEST_F(MainWindow, LeavingABoxWithinTheWindowRunsItsExitRule)
     ASSERT_FALSE(IsWindowEnabled(Control("cb_PropLat")));
 
     Focus("cb_LatinAlf");
-    HWND elsewhere = CreateWindowExW(0, WC_EDITW, L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr,
-                                     nullptr, nullptr);
+    HWND elsewhere =
+        CreateWindowExW(0, WC_EDITW, L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(elsewhere);
     SetFocus(elsewhere);
     Pump(Handle());
