@@ -12,8 +12,8 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
     KeepSecretsInProcess();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS |
-                                                       ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     // Screen readers' names for controls no label names go through COM.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

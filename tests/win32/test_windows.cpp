@@ -533,4 +533,21 @@ TEST_F(MainWindow, AboutIsModalShowsTheVersionAndHandsLinksToTheShell)
     EXPECT_EQ(shell_.links[2].rfind(L"Mailto:", 0), 0u);
 }
 
+// Enter presses the About window's OK from its memo, the first control to have the focus.
+TEST_F(MainWindow, EnterClosesTheAboutWindow)
+{
+    Open();
+    bool ran = false;
+    WhileAboutIsOpen([&] {
+        ran = true;
+        ASSERT_NE(frmAbout, nullptr);
+        EXPECT_EQ(GetFocus(), frmAbout->Control("Memo2"));
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+    });
+    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
+    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(frmAbout, nullptr);
+}
+
 }  // namespace
