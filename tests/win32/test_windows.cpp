@@ -550,4 +550,43 @@ TEST_F(MainWindow, EnterClosesTheAboutWindow)
     EXPECT_EQ(frmAbout, nullptr);
 }
 
+// The About window stands where its table says; the links keep their designed line and centre,
+// sized to their addresses.
+TEST_F(MainWindow, AboutControlsStandWhereTheFormTableSays)
+{
+    Open();
+    bool ran = false;
+    WhileAboutIsOpen([&] {
+        ran = true;
+        ASSERT_NE(frmAbout, nullptr);
+        const TfrmAbout& about = *frmAbout;
+        RECT client;
+        GetClientRect(about.Handle(), &client);
+        EXPECT_EQ(client.right, about.Scale(frmAbout_U_Form::Form.width));
+        EXPECT_EQ(client.bottom, about.Scale(frmAbout_U_Form::Form.height));
+        for (const TControlSpec& spec : frmAbout_U_Form::Form.controls) {
+            SCOPED_TRACE(std::string(spec.name));
+            if (spec.kind == TControlKind::Panel || spec.kind == TControlKind::Bevel)
+                continue;
+            RECT r;
+            GetWindowRect(about.Control(spec.name), &r);
+            MapWindowPoints(nullptr, about.Handle(), reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ(r.top, about.Scale(spec.y));
+            if (spec.kind == TControlKind::Link) {
+                const int designedCentre = about.Scale(spec.x) + about.Scale(spec.width) / 2;
+                EXPECT_NEAR((r.left + r.right) / 2, designedCentre, 1);
+                EXPECT_LE(r.right - r.left, client.right);
+                continue;
+            }
+            EXPECT_EQ(r.left, about.Scale(spec.x));
+            EXPECT_EQ(r.right, about.Scale(spec.x + spec.width));
+            EXPECT_EQ(r.bottom, about.Scale(spec.y + spec.height));
+        }
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
+    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace
