@@ -4,6 +4,22 @@
 
 namespace {
 
+using TShellExecuteW = decltype(&ShellExecuteW);
+
+// Shell32, and the DLLs it brings along, load the first time a link is opened rather than with the
+// program: they are a good part of the window's start-up time under Wine, and most runs open no
+// link. By full path, so no DLL of the same name elsewhere on the search path stands in for it.
+TShellExecuteW ShellExecuteFunction()
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    const std::wstring path = std::wstring(folder, length) + L"\\shell32.dll";
+    return reinterpret_cast<TShellExecuteW>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(path.c_str()), "ShellExecuteW")));
+}
+
 class TDesktopShell final : public TShell {
 public:
     void ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override
@@ -14,7 +30,9 @@ public:
     // No owner, verb, parameters or folder; what the shell answers is not looked at.
     void OpenLink(const std::wstring& address) override
     {
-        ShellExecuteW(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        static const TShellExecuteW shellExecute = ShellExecuteFunction();
+        if (shellExecute)
+            shellExecute(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
 };
 

@@ -1,0 +1,125 @@
+// Start-up of the Windows program beside a bare Win32 window, measured in one run under the same
+// system: for each, the time from starting the process to the end of its window's first paint.
+// They run as child processes in turn, so that other processes' load falls on both alike, and the
+// medians are compared.
+// Usage: bench_startup_win32 [runs]   (default 15 runs of each, after one warm-up run of each)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Milliseconds(long long ticks)
+{
+    static const long long frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency);
+}
+
+double RunOnce(const std::filesystem::path& program, const std::wstring& argument = {})
+{
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reading = nullptr;
+    HANDLE writing = nullptr;
+    if (!CreatePipe(&reading, &writing, &inherited, 0))
+        throw std::runtime_error("CreatePipe failed");
+    SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    startup.hStdOutput = writing;
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    if (!argument.empty())
+        commandLine += L" \"" + argument + L"\"";
+    PROCESS_INFORMATION process{};
+
+    LARGE_INTEGER started;
+    QueryPerformanceCounter(&started);
+    const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(writing);
+    if (!created) {
+        CloseHandle(reading);
+        throw std::runtime_error("cannot start " + program.string());
+    }
+
+    std::string text;
+    char buffer[64];
+    DWORD got = 0;
+    while (ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(reading);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (status != 0 || text.empty())
+        throw std::runtime_error(program.string() + " did not show its window");
+    return Milliseconds(std::stoll(text) - started.QuadPart);
+}
+
+struct TSummary {
+    double median;
+    double fastest;
+    double slowest;
+};
+
+TSummary Summarise(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::filesystem::path here = std::filesystem::path(self).parent_path();
+    const auto bare = here / "bench_startup_win32_bare.exe";
+    const auto program = here / "bench_startup_win32_main.exe";
+
+    // The program reads its settings from a file that does not exist, in a folder made once here
+    // so that making it is not measured.
+    wchar_t temporary[MAX_PATH];
+    GetTempPathW(MAX_PATH, temporary);
+    const auto folder =
+        std::filesystem::path(temporary) / ("bench_startup_win32-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder);
+    const std::wstring settings = (folder / "passgen.INI").wstring();
+
+    try {
+        RunOnce(bare);  // warm the file cache and Wine's desktop
+        RunOnce(program, settings);
+        std::vector<double> bareRuns, programRuns;
+        for (int i = 0; i < runs; ++i) {
+            bareRuns.push_back(RunOnce(bare));
+            programRuns.push_back(RunOnce(program, settings));
+        }
+        std::filesystem::remove_all(folder);
+
+        const TSummary b = Summarise(bareRuns), p = Summarise(programRuns);
+        std::printf("start-up to first paint, median of %d runs of each, in turn (min-max)\n", runs);
+        std::printf("  bare Win32 window: %7.1f ms  (%.1f-%.1f)\n", b.median, b.fastest, b.slowest);
+        std::printf("  main window:       %7.1f ms  (%.1f-%.1f)\n", p.median, p.fastest, p.slowest);
+        std::printf("  main against bare: time %.2f (target <= 1.10)\n", p.median / b.median);
+    } catch (const std::exception& error) {
+        std::filesystem::remove_all(folder);
+        std::fprintf(stderr, "bench_startup_win32: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

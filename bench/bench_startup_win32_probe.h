@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+
+// Set by the window being measured once its own WM_PAINT has been handled.
+inline bool WindowPainted = false;
+
+// Ends a start-up run once its window has painted for the first time and no message waits any
+// more, so the controls' own paints are done too. Writes the moment to standard output, on the
+// performance counter, which is one clock for every process of the machine, so the driver can
+// subtract the moment it started the process. The window is left without closing it: nothing is
+// saved. Messages are handled as the program's own loop does (IsDialogMessage for `dialog`).
+inline int ReportFirstPaint(HWND dialog)
+{
+    MSG message;
+    for (;;) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                return 1;
+            if (!dialog || !IsDialogMessageW(dialog, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        if (WindowPainted)
+            break;
+        WaitMessage();
+    }
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%lld\n", now.QuadPart);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
+    return 0;
+}
