@@ -16,8 +16,10 @@ TShellExecuteW ShellExecuteFunction()
     if (length == 0 || length >= MAX_PATH)
         return nullptr;
     const std::wstring path = std::wstring(folder, length) + L"\\shell32.dll";
-    return reinterpret_cast<TShellExecuteW>(
-        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(path.c_str()), "ShellExecuteW")));
+    const HMODULE shell32 = LoadLibraryW(path.c_str());
+    if (!shell32)
+        return nullptr;
+    return reinterpret_cast<TShellExecuteW>(reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")));
 }
 
 class TDesktopShell final : public TShell {
