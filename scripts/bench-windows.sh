@@ -10,6 +10,8 @@
 # Usage: scripts/bench-windows.sh [runs] [build-dir]   (default 15 runs of each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=x11.sh
+source scripts/x11.sh
 
 runs=${1:-15}
 dir=${2:-build-windows}
@@ -32,16 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses: Xvfb picks it and writes it to the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-exec 3>&-
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" 1024x768x24
 
 # A server left over from an earlier run would go on its own, unkept; this run's goes with it.
 /usr/lib/wine/wineserver -k 2>/dev/null || true

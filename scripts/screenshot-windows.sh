@@ -6,6 +6,8 @@
 # Usage: scripts/screenshot-windows.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=x11.sh
+source scripts/x11.sh
 
 dir=${1:-build-windows}
 ./scripts/deps.sh imagemagick x11-utils
@@ -23,26 +25,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses: Xvfb picks it and writes it to the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-exec 3>&-
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" 800x600x24
 
 cp "$dir/passgen.exe" "$work/passgen.exe"
 /usr/lib/wine/wine64 "$work/passgen.exe" </dev/null >"$work/passgen.log" 2>&1 &
 
-window=
-for _ in $(seq 900); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Генератор паролей"/ { print $1; exit }')
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(wait_for_main_window 900)
 if [ -z "$window" ]; then
     echo "screenshot-windows.sh: the window did not appear" >&2
     cat "$work/passgen.log" >&2

@@ -5,6 +5,8 @@
 # Usage: scripts/screenshot.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=x11.sh
+source scripts/x11.sh
 
 dir=${1:-build}
 ./scripts/deps.sh xvfb imagemagick x11-utils
@@ -20,27 +22,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses: Xvfb picks it and writes it to the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-exec 3>&-
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" 800x600x24
 
 cp "$dir/passgen" "$work/passgen"
 QT_QPA_PLATFORM=xcb "$work/passgen" >"$work/passgen.log" 2>&1 &
 app_pid=$!
 
-window=
-for _ in $(seq 100); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Генератор паролей"/ { print $1; exit }')
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(wait_for_main_window 100)
 if [ -z "$window" ]; then
     echo "screenshot.sh: the window did not appear" >&2
     cat "$work/passgen.log" >&2
