@@ -14,5 +14,5 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 
 if [ "${PASSGEN_TEST_WINDOWS:-1}" != 0 ]; then
-    ./scripts/test-windows.sh
+    ./scripts/test-windows.sh build-windows
 fi

@@ -36,7 +36,7 @@ void NameForScreenReaders(HWND control, const wchar_t* name)
     services->Release();
 }
 
-COLORREF ColourOf(const TColourSpec& colour)
+COLORREF ColourOf(const TRowColour& colour)
 {
     return RGB(colour.red, colour.green, colour.blue);
 }
@@ -58,35 +58,35 @@ const wchar_t* ClassOf(TControlKind kind)
     return nullptr;
 }
 
-DWORD StyleOf(const TControlSpec& spec)
+DWORD StyleOf(const TControlRow& row)
 {
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    if (Has(spec.flags, TControlFlag::TabStop))
+    if (Has(row.flags, TControlFlag::TabStop))
         style |= WS_TABSTOP | WS_GROUP;
-    const bool centre = Has(spec.flags, TControlFlag::Centre);
-    switch (spec.kind) {
+    const bool centre = Has(row.flags, TControlFlag::Centre);
+    switch (row.kind) {
         case TControlKind::Bevel: return style | SS_ETCHEDHORZ;
         case TControlKind::Label:
             style |= SS_NOPREFIX | SS_NOTIFY;  // SS_NOTIFY: hints need the mouse over the label
             if (centre)
                 return style | SS_CENTER;
-            return style | (Has(spec.flags, TControlFlag::WordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP);
+            return style | (Has(row.flags, TControlFlag::WordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP);
         case TControlKind::Link: return style;
         case TControlKind::Edit: return style | ES_AUTOHSCROLL;
         case TControlKind::SpinEdit: return style | ES_AUTOHSCROLL;
         case TControlKind::Memo:
             style |= ES_MULTILINE | ES_AUTOVSCROLL | (centre ? ES_CENTER : ES_LEFT);
-            if (Has(spec.flags, TControlFlag::ReadOnly))
+            if (Has(row.flags, TControlFlag::ReadOnly))
                 style |= ES_READONLY;
-            if (Has(spec.flags, TControlFlag::VerticalScrollBar))
+            if (Has(row.flags, TControlFlag::VerticalScrollBar))
                 style |= WS_VSCROLL;
             return style;
         case TControlKind::GroupBox: return style | BS_GROUPBOX;
         case TControlKind::CheckBox:
             // Not BS_AUTOCHECKBOX: a click only asks; the window logic decides and shows the result.
-            return style | BS_CHECKBOX | (Has(spec.flags, TControlFlag::WordWrap) ? BS_MULTILINE : 0);
+            return style | BS_CHECKBOX | (Has(row.flags, TControlFlag::WordWrap) ? BS_MULTILINE : 0);
         case TControlKind::Button:
-            return style | (Has(spec.flags, TControlFlag::Default) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            return style | (Has(row.flags, TControlFlag::Default) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         case TControlKind::Panel: break;
     }
     return style;
@@ -101,15 +101,15 @@ UINT WindowDpi(HWND hwnd)
     return dpi ? dpi : 96;
 }
 
-TFormWindow::TFormWindow(const TFormSpec& spec, const wchar_t* windowClass)
-    : spec_(spec),
+TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass)
+    : table_(row),
       windowClass_(windowClass),
-      controls_(spec.controls.size()),
-      upDowns_(spec.controls.size()),
-      colours_(spec.controls.size()),
-      hints_(spec.controls.size())
+      controls_(row.controls.size()),
+      upDowns_(row.controls.size()),
+      colours_(row.controls.size()),
+      hints_(row.controls.size())
 {
-    for (const TControlSpec& control : spec.controls) {
+    for (const TControlRow& control : row.controls) {
         bounds_.push_back({control.x, control.y, control.x + control.width, control.y + control.height});
         const std::size_t index = bounds_.size() - 1;
         if (control.colour.set)
@@ -135,8 +135,8 @@ int TFormWindow::Scale(int pixels) const
 
 std::size_t TFormWindow::Index(std::string_view name) const
 {
-    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
-        if (spec_.controls[i].name == name)
+    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+        if (table_.controls[i].name == name)
             return i;
     }
     // The names are the code's own; one missing from the .ui is a fault of the build.
@@ -154,9 +154,9 @@ HWND TFormWindow::UpDown(std::string_view name) const
     return upDowns_[Index(name)];
 }
 
-const TControlSpec& TFormWindow::SpecOf(std::string_view name) const
+const TControlRow& TFormWindow::RowOf(std::string_view name) const
 {
-    return spec_.controls[Index(name)];
+    return table_.controls[Index(name)];
 }
 
 int TFormWindow::IdOf(std::string_view name) const
@@ -164,12 +164,12 @@ int TFormWindow::IdOf(std::string_view name) const
     return FirstControlId + static_cast<int>(Index(name));
 }
 
-const TControlSpec* TFormWindow::SpecOf(HWND control) const
+const TControlRow* TFormWindow::RowOf(HWND control) const
 {
     const auto found = std::find(controls_.begin(), controls_.end(), control);
     if (!control || found == controls_.end())
         return nullptr;
-    return &spec_.controls[static_cast<std::size_t>(found - controls_.begin())];
+    return &table_.controls[static_cast<std::size_t>(found - controls_.begin())];
 }
 
 void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
@@ -187,12 +187,12 @@ void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     RegisterClassExW(&windowClass);  // fails harmlessly when a window of the class was made before
 
-    CreateWindowExW(exStyle, windowClass_, spec_.title, style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                    spec_.width, spec_.height, owner, nullptr, windowClass.hInstance, this);
+    CreateWindowExW(exStyle, windowClass_, table_.title, style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                    table_.width, table_.height, owner, nullptr, windowClass.hInstance, this);
     if (!hwnd_)
         return;
     dpi_ = WindowDpi(hwnd_);
-    RECT frame{0, 0, Scale(spec_.width), Scale(spec_.height)};
+    RECT frame{0, 0, Scale(table_.width), Scale(table_.height)};
     static const auto adjustForDpi = User32Function<TAdjustWindowRectExForDpi>("AdjustWindowRectExForDpi");
     if (adjustForDpi)
         adjustForDpi(&frame, style, FALSE, exStyle, dpi_);
@@ -210,35 +210,35 @@ void TFormWindow::CreateControls()
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                instance, nullptr);
-    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
-        const TControlSpec& spec = spec_.controls[i];
-        if (spec.kind == TControlKind::Panel)
+    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+        const TControlRow& row = table_.controls[i];
+        if (row.kind == TControlKind::Panel)
             continue;
-        const bool framed = spec.kind == TControlKind::Edit || spec.kind == TControlKind::Memo ||
-                            spec.kind == TControlKind::SpinEdit;
+        const bool framed = row.kind == TControlKind::Edit || row.kind == TControlKind::Memo ||
+                            row.kind == TControlKind::SpinEdit;
         const int id = FirstControlId + static_cast<int>(i);
-        HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(spec.kind), nullptr,
-                                       StyleOf(spec) | ExtraStyle(spec), 0, 0, 0, 0, hwnd_,
+        HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(row.kind), nullptr,
+                                       StyleOf(row) | ExtraStyle(row), 0, 0, 0, 0, hwnd_,
                                        reinterpret_cast<HMENU>(INT_PTR{id}), instance, nullptr);
         controls_[i] = control;
-        if (spec.kind == TControlKind::GroupBox)
+        if (row.kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        if (spec.kind != TControlKind::SpinEdit)
-            SetText(spec.name, spec.text);
-        if (*spec.accessible)
-            NameForScreenReaders(control, spec.accessible);
-        if (spec.kind == TControlKind::Edit)
+        if (row.kind != TControlKind::SpinEdit)
+            SetText(row.name, row.text);
+        if (*row.accessible)
+            NameForScreenReaders(control, row.accessible);
+        if (row.kind == TControlKind::Edit)
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
-        if (spec.kind == TControlKind::SpinEdit) {
+        if (row.kind == TControlKind::SpinEdit) {
             upDowns_[i] = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
                                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_ALIGNRIGHT |
                                               UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_HOTTRACK,
                                           0, 0, 0, 0, hwnd_,
                                           reinterpret_cast<HMENU>(INT_PTR{FirstUpDownId + static_cast<int>(i)}),
                                           instance, nullptr);
-            SendMessageW(upDowns_[i], UDM_SETRANGE32, spec.minimum, spec.maximum);
-            SendMessageW(upDowns_[i], UDM_SETPOS32, 0, spec.value);
-            SetWindowTextW(control, std::to_wstring(spec.value).c_str());
+            SendMessageW(upDowns_[i], UDM_SETRANGE32, row.minimum, row.maximum);
+            SendMessageW(upDowns_[i], UDM_SETPOS32, 0, row.value);
+            SetWindowTextW(control, std::to_wstring(row.value).c_str());
         }
         if (!hints_[i].empty()) {
             AddTool(control, hints_[i]);
@@ -248,8 +248,8 @@ void TFormWindow::CreateControls()
     }
     // Containers lie beneath the controls within them, innermost on top; the table lists them
     // last, innermost first.
-    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
-        if (spec_.controls[i].kind == TControlKind::GroupBox)
+    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+        if (table_.controls[i].kind == TControlKind::GroupBox)
             SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
@@ -279,18 +279,18 @@ void TFormWindow::SetHint(std::string_view name, const std::wstring& hint)
     SendMessageW(tooltip_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-HFONT TFormWindow::FontOf(const TControlSpec& spec)
+HFONT TFormWindow::FontOf(const TControlRow& row)
 {
-    const auto key = std::make_tuple(std::wstring(spec.fontFamily), spec.fontPoints, spec.bold, spec.underline);
+    const auto key = std::make_tuple(std::wstring(row.fontFamily), row.fontPoints, row.bold, row.underline);
     if (const auto found = fonts_.find(key); found != fonts_.end())
         return found->second;
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(spec.fontPoints, static_cast<int>(dpi_), 72);
-    font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-    font.lfUnderline = spec.underline;
+    font.lfHeight = -MulDiv(row.fontPoints, static_cast<int>(dpi_), 72);
+    font.lfWeight = row.bold ? FW_BOLD : FW_NORMAL;
+    font.lfUnderline = row.underline;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
-    lstrcpynW(font.lfFaceName, spec.fontFamily, LF_FACESIZE);
+    lstrcpynW(font.lfFaceName, row.fontFamily, LF_FACESIZE);
     HFONT made = CreateFontIndirectW(&font);
     // Where the designed face is a bitmap font it has a few sizes and no bold of its own, which
     // shows at any DPI but 96 and in every bold caption; its outline successor stands in for it.
@@ -314,20 +314,20 @@ void TFormWindow::Layout()
 {
     auto oldFonts = std::move(fonts_);
     fonts_.clear();
-    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
-        const TControlSpec& spec = spec_.controls[i];
+    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+        const TControlRow& row = table_.controls[i];
         HWND control = controls_[i];
         if (!control)
             continue;
         RECT r = bounds_[i];
-        if (spec.kind == TControlKind::Bevel)
+        if (row.kind == TControlKind::Bevel)
             r.top = r.bottom - 2;  // its one line lies along its bottom edge
         const int left = Scale(r.left);
         const int top = Scale(r.top);
-        const int width = spec.kind == TControlKind::Bevel ? Scale(r.right - r.left) : Scale(r.right) - left;
-        const int height = spec.kind == TControlKind::Bevel ? 2 : Scale(r.bottom) - top;
+        const int width = row.kind == TControlKind::Bevel ? Scale(r.right - r.left) : Scale(r.right) - left;
+        const int height = row.kind == TControlKind::Bevel ? 2 : Scale(r.bottom) - top;
         MoveWindow(control, left, top, width, height, FALSE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
         if (upDowns_[i]) {
             // The buttons take the right end of the designed rectangle, the edit the rest.
             SendMessageW(upDowns_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
@@ -355,7 +355,7 @@ SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) cons
 {
     SIZE size{};
     HDC dc = GetDC(hwnd_);
-    const HGDIOBJ old = SelectObject(dc, const_cast<TFormWindow*>(this)->FontOf(SpecOf(name)));
+    const HGDIOBJ old = SelectObject(dc, const_cast<TFormWindow*>(this)->FontOf(RowOf(name)));
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
@@ -366,7 +366,7 @@ SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) cons
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
 {
     HWND control = Control(name);
-    if (SpecOf(name).kind != TControlKind::Link) {
+    if (RowOf(name).kind != TControlKind::Link) {
         SetWindowTextW(control, text.c_str());
         return;
     }
@@ -388,13 +388,13 @@ void TFormWindow::SetTextColour(std::string_view name, std::optional<COLORREF> c
 
 LRESULT TFormWindow::ColourControl(HDC dc, HWND control, bool edit)
 {
-    const TControlSpec* spec = SpecOf(control);
-    if (spec) {
-        const auto colour = colours_[static_cast<std::size_t>(spec - spec_.controls.data())];
+    const TControlRow* row = RowOf(control);
+    if (row) {
+        const auto colour = colours_[static_cast<std::size_t>(row - table_.controls.data())];
         if (colour && IsWindowEnabled(control))
             SetTextColor(dc, *colour);
     }
-    const int background = spec && spec->kind == TControlKind::Memo ? COLOR_MENU
+    const int background = row && row->kind == TControlKind::Memo ? COLOR_MENU
                            : edit                                   ? COLOR_WINDOW
                                                                     : COLOR_BTNFACE;
     SetBkColor(dc, GetSysColor(background));
@@ -411,7 +411,7 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     HTHEME theme = GetWindowTheme(box);
     if (!theme)
         return CDRF_DODEFAULT;  // the classic look takes the colour from WM_CTLCOLORSTATIC
-    const TControlSpec& spec = *SpecOf(box);
+    const TControlRow& row = *RowOf(box);
     const bool enabled = IsWindowEnabled(box);
     const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     int state = checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL;
@@ -431,22 +431,22 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     RECT glyphRect{area.left, middle - glyph.cy / 2, area.left + glyph.cx, middle - glyph.cy / 2 + glyph.cy};
     DrawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
 
-    const std::size_t index = static_cast<std::size_t>(&spec - spec_.controls.data());
+    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
     const COLORREF colour =
         !enabled ? GetSysColor(COLOR_GRAYTEXT) : colours_[index].value_or(GetSysColor(COLOR_BTNTEXT));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(spec));
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
     SetTextColor(dc, colour);
     SetBkMode(dc, TRANSPARENT);
-    const bool wrap = Has(spec.flags, TControlFlag::WordWrap);
+    const bool wrap = Has(row.flags, TControlFlag::WordWrap);
     const UINT format = DT_NOPREFIX | DT_LEFT | (wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
     RECT text{glyphRect.right + Scale(4), area.top, area.right, area.bottom};
     RECT measured = text;
-    DrawTextW(dc, spec.text, -1, &measured, format | DT_CALCRECT);
+    DrawTextW(dc, row.text, -1, &measured, format | DT_CALCRECT);
     if (wrap)
         OffsetRect(&measured, 0, (text.bottom - text.top - (measured.bottom - measured.top)) / 2);
     else
         OffsetRect(&measured, 0, middle - (measured.top + measured.bottom) / 2);
-    DrawTextW(dc, spec.text, -1, wrap ? &measured : &text, format);
+    DrawTextW(dc, row.text, -1, wrap ? &measured : &text, format);
     if ((draw.uItemState & CDIS_FOCUS) && !(SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         InflateRect(&measured, 1, 0);
         IntersectRect(&measured, &measured, &area);
@@ -459,36 +459,36 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
 // A group box's caption in its designed colour: drawn here, as a themed group box would ignore it.
 void TFormWindow::PaintGroupBox(HWND groupBox)
 {
-    const TControlSpec& spec = *SpecOf(groupBox);
+    const TControlRow& row = *RowOf(groupBox);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(groupBox, &paint);
     RECT area;
     GetClientRect(groupBox, &area);
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(spec));
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
     RECT frame = area;
     frame.top += metrics.tmHeight / 2;
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     RECT caption{area.left + Scale(8), area.top, area.right - Scale(8), area.top + metrics.tmHeight};
-    DrawTextW(dc, spec.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
+    DrawTextW(dc, row.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
     InflateRect(&caption, Scale(2), 0);
     FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
     InflateRect(&caption, -Scale(2), 0);
-    const std::size_t index = static_cast<std::size_t>(&spec - spec_.controls.data());
+    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
     SetTextColor(dc, IsWindowEnabled(groupBox) ? colours_[index].value_or(GetSysColor(COLOR_BTNTEXT))
                                                : GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, spec.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
+    DrawTextW(dc, row.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
     SelectObject(dc, oldFont);
     EndPaint(groupBox, &paint);
 }
 
 void TFormWindow::PaintPanels(HDC dc)
 {
-    for (std::size_t i = 0; i < spec_.controls.size(); ++i) {
-        if (spec_.controls[i].kind != TControlKind::Panel)
+    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+        if (table_.controls[i].kind != TControlKind::Panel)
             continue;
         RECT r = bounds_[i];
         r = {Scale(r.left), Scale(r.top), Scale(r.right), Scale(r.bottom)};
@@ -536,8 +536,8 @@ LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             return ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), true);
         case WM_NOTIFY: {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
-            const TControlSpec* spec = SpecOf(header.hwndFrom);
-            if (header.code == NM_CUSTOMDRAW && spec && spec->kind == TControlKind::CheckBox) {
+            const TControlRow* row = RowOf(header.hwndFrom);
+            if (header.code == NM_CUSTOMDRAW && row && row->kind == TControlKind::CheckBox) {
                 if (const auto result = DrawCheckBox(*reinterpret_cast<NMCUSTOMDRAW*>(lParam)))
                     return *result;
             }

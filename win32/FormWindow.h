@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormSpec.h"
+#include "FormTable.h"
 
 #include <map>
 #include <optional>
@@ -23,7 +23,7 @@ public:
     TFormWindow& operator=(const TFormWindow&) = delete;
 
     HWND Handle() const { return hwnd_; }
-    const TFormSpec& Spec() const { return spec_; }
+    const TFormTable& Table() const { return table_; }
     // The control a table entry made (for a spin box, its edit), or nullptr for a panel.
     HWND Control(std::string_view name) const;
     // A spin box's up-down buttons.
@@ -34,22 +34,22 @@ public:
     int Scale(int pixels) const;
 
 protected:
-    TFormWindow(const TFormSpec& spec, const wchar_t* windowClass);
+    TFormWindow(const TFormTable& row, const wchar_t* windowClass);
     virtual ~TFormWindow();
 
     // Makes the window and its controls, sized for the DPI of the monitor it opens on.
     void Create(HWND owner, DWORD style, DWORD exStyle);
     // Styles a window adds to a control's designed ones when making it; some cannot change later.
-    virtual DWORD ExtraStyle(const TControlSpec&) const { return 0; }
+    virtual DWORD ExtraStyle(const TControlRow&) const { return 0; }
     // The window has been laid out anew at another DPI.
     virtual void DpiChanged() {}
     // What a subclass does with a message; nullopt hands it to the window's own handling.
     virtual std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
-    const TControlSpec& SpecOf(std::string_view name) const;
+    const TControlRow& RowOf(std::string_view name) const;
     int IdOf(std::string_view name) const;  // the control's id in WM_COMMAND and WM_NOTIFY
     // The table entry whose control this is, or nullptr.
-    const TControlSpec* SpecOf(HWND control) const;
+    const TControlRow* RowOf(HWND control) const;
 
     // A control's text; a link's is all one link.
     void SetText(std::string_view name, const std::wstring& text);
@@ -70,14 +70,14 @@ private:
     std::size_t Index(std::string_view name) const;
     void CreateControls();
     void Layout();
-    HFONT FontOf(const TControlSpec& spec);
+    HFONT FontOf(const TControlRow& row);
     void AddTool(HWND control, const std::wstring& hint);
     LRESULT ColourControl(HDC dc, HWND control, bool edit);
     std::optional<LRESULT> DrawCheckBox(NMCUSTOMDRAW& draw);
     void PaintGroupBox(HWND groupBox);
     void PaintPanels(HDC dc);
 
-    const TFormSpec& spec_;
+    const TFormTable& table_;
     const wchar_t* windowClass_;
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;

@@ -31,18 +31,18 @@ TfrmAbout::TfrmAbout(HWND owner, TShell& shell)
     : TFormWindow(frmAbout_U_Form::Form, WindowClass), owner_(owner), shell_(shell)
 {
     Create(owner, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME);
-    SetText("Label4", Wide(AboutTexts::WithVersion(Utf8(SpecOf("Label4").text))));
+    SetText("Label4", Wide(AboutTexts::WithVersion(Utf8(RowOf("Label4").text))));
     SetText("Memo2", MemoText());
     FitToText("Label2", Wide(AboutTexts::IssuesUrl()));
     FitToText("LabelWWW", Wide(AboutTexts::HomeUrl()));
-    FitToText("LabelMail", Wide(AboutTexts::WithMail(Utf8(SpecOf("LabelMail").text))));
+    FitToText("LabelMail", Wide(AboutTexts::WithMail(Utf8(RowOf("LabelMail").text))));
     CentreOver(owner);
 }
 
 TfrmAbout::~TfrmAbout() = default;
 
 // The description's lines stand centred in the memo.
-DWORD TfrmAbout::ExtraStyle(const TControlSpec& control) const
+DWORD TfrmAbout::ExtraStyle(const TControlRow& control) const
 {
     return control.name == "Memo2" ? ES_CENTER : 0;
 }

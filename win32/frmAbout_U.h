@@ -16,7 +16,7 @@ public:
     void ShowModal();
 
 private:
-    DWORD ExtraStyle(const TControlSpec& control) const override;
+    DWORD ExtraStyle(const TControlRow& control) const override;
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void FitToText(const char* link, const std::wstring& text);
     void CentreOver(HWND owner);

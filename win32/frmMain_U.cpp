@@ -23,7 +23,7 @@ constexpr wchar_t WindowClass[] = L"TfrmMain";
 // runs once the move is complete, so a rule that disables controls never meets focus half-way.
 constexpr UINT WM_BOXEXIT = WM_APP + 1;
 
-constexpr const TControlSpec& Length = FindControl(frmMain_U_Form::Form, "SpinEdit1");
+constexpr const TControlRow& Length = FindControl(frmMain_U_Form::Form, "SpinEdit1");
 static_assert(Length.minimum == MinLength && Length.maximum == MaxLength && Length.value == DefaultLength,
               "the length box's designed range and value are the option model's");
 
@@ -147,7 +147,7 @@ int TfrmMain::Run(HWND dialog)
 void TfrmMain::FitLabels()
 {
     for (const char* name : {"Label1", "Label2"}) {
-        const SIZE text = TextSize(name, SpecOf(name).text);
+        const SIZE text = TextSize(name, RowOf(name).text);
         RECT bounds = Bounds(name);
         bounds.right = std::max<LONG>(bounds.right, bounds.left + text.cx + 2);
         bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
@@ -293,7 +293,7 @@ void TfrmMain::SetGenerateEnabled(bool enabled)
 // A plain message carries the window's title as its caption.
 void TfrmMain::ShowMessage(std::string_view text)
 {
-    shell_.ShowMessageBox(Handle(), Wide(text), Spec().title, MB_OK);
+    shell_.ShowMessageBox(Handle(), Wide(text), Table().title, MB_OK);
 }
 
 void TfrmMain::ShowWarning(std::string_view caption, std::string_view text)

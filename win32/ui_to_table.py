@@ -191,16 +191,16 @@ def emit(controls, form, namespace):
         "// Made by win32/ui_to_table.py from " + form["source"] + "; edit the .ui file, not this one.",
         "#pragma once",
         "",
-        '#include "FormSpec.h"',
+        '#include "FormTable.h"',
         "",
         f"namespace {namespace} {{",
         "",
-        "inline constexpr TControlSpec Controls[] = {",
+        "inline constexpr TControlRow Controls[] = {",
     ]
     for c in controls:
         font = c["font"]
         colour = c["colour"]
-        colour_text = f"TColourSpec{{true, {colour[0]}, {colour[1]}, {colour[2]}}}" if colour else "TColourSpec{}"
+        colour_text = f"TRowColour{{true, {colour[0]}, {colour[1]}, {colour[2]}}}" if colour else "TRowColour{}"
         flags = " | ".join(f"TControlFlag::{f}" for f in c["flags"]) or "TControlFlag::None"
         x, y, w, h = c["rect"]
         lo, hi, value = c["range"]
@@ -213,7 +213,7 @@ def emit(controls, form, namespace):
     lines += [
         "};",
         "",
-        f'inline constexpr TFormSpec Form{{"{form["name"]}", {cpp_text(form["title"])}, {form["width"]}, '
+        f'inline constexpr TFormTable Form{{"{form["name"]}", {cpp_text(form["title"])}, {form["width"]}, '
         f'{form["height"]}, Controls}};',
         "",
         f"}}  // namespace {namespace}",

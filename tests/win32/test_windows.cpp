@@ -167,9 +167,9 @@ protected:
     }
     std::string FocusedName() const
     {
-        for (const TControlSpec& spec : frmMain_U_Form::Form.controls) {
-            if (Control(spec.name) && Control(spec.name) == GetFocus())
-                return std::string(spec.name);
+        for (const TControlRow& row : frmMain_U_Form::Form.controls) {
+            if (Control(row.name) && Control(row.name) == GetFocus())
+                return std::string(row.name);
         }
         return "(none)";
     }
@@ -190,36 +190,36 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
     EXPECT_EQ(client.right, window.Scale(frmMain_U_Form::Form.width));
     EXPECT_EQ(client.bottom, window.Scale(frmMain_U_Form::Form.height));
     EXPECT_EQ(TextOf(Handle()), frmMain_U_Form::Form.title);
-    for (const TControlSpec& spec : frmMain_U_Form::Form.controls) {
-        SCOPED_TRACE(std::string(spec.name));
-        HWND control = Control(spec.name);
-        if (spec.kind == TControlKind::Panel) {
+    for (const TControlRow& row : frmMain_U_Form::Form.controls) {
+        SCOPED_TRACE(std::string(row.name));
+        HWND control = Control(row.name);
+        if (row.kind == TControlKind::Panel) {
             EXPECT_EQ(control, nullptr);
             continue;
         }
         RECT r;
         GetWindowRect(control, &r);
-        if (spec.kind == TControlKind::SpinEdit) {
+        if (row.kind == TControlKind::SpinEdit) {
             RECT arrows;
-            GetWindowRect(window.UpDown(spec.name), &arrows);
+            GetWindowRect(window.UpDown(row.name), &arrows);
             UnionRect(&r, &r, &arrows);
         }
         MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_EQ(r.left, window.Scale(spec.x));
-        EXPECT_EQ(r.top, window.Scale(spec.y));
+        EXPECT_EQ(r.left, window.Scale(row.x));
+        EXPECT_EQ(r.top, window.Scale(row.y));
         // Labels may grow to their text; nothing shrinks.
-        if (spec.name == "Label1" || spec.name == "Label2") {
-            EXPECT_GE(r.right, window.Scale(spec.x + spec.width));
+        if (row.name == "Label1" || row.name == "Label2") {
+            EXPECT_GE(r.right, window.Scale(row.x + row.width));
         } else {
-            EXPECT_EQ(r.right, window.Scale(spec.x + spec.width));
+            EXPECT_EQ(r.right, window.Scale(row.x + row.width));
         }
-        EXPECT_EQ(r.bottom, window.Scale(spec.y + spec.height));
-        const bool designedText = spec.kind == TControlKind::CheckBox || spec.kind == TControlKind::Button ||
-                                  spec.kind == TControlKind::GroupBox || spec.kind == TControlKind::Label;
-        if (designedText && spec.name != "LabelStrength") {
-            EXPECT_EQ(TextOf(control), spec.text);
+        EXPECT_EQ(r.bottom, window.Scale(row.y + row.height));
+        const bool designedText = row.kind == TControlKind::CheckBox || row.kind == TControlKind::Button ||
+                                  row.kind == TControlKind::GroupBox || row.kind == TControlKind::Label;
+        if (designedText && row.name != "LabelStrength") {
+            EXPECT_EQ(TextOf(control), row.text);
         }
-        EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, Has(spec.flags, TControlFlag::TabStop));
+        EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, Has(row.flags, TControlFlag::TabStop));
     }
 }
 
@@ -564,23 +564,23 @@ TEST_F(MainWindow, AboutControlsStandWhereTheFormTableSays)
         GetClientRect(about.Handle(), &client);
         EXPECT_EQ(client.right, about.Scale(frmAbout_U_Form::Form.width));
         EXPECT_EQ(client.bottom, about.Scale(frmAbout_U_Form::Form.height));
-        for (const TControlSpec& spec : frmAbout_U_Form::Form.controls) {
-            SCOPED_TRACE(std::string(spec.name));
-            if (spec.kind == TControlKind::Panel || spec.kind == TControlKind::Bevel)
+        for (const TControlRow& row : frmAbout_U_Form::Form.controls) {
+            SCOPED_TRACE(std::string(row.name));
+            if (row.kind == TControlKind::Panel || row.kind == TControlKind::Bevel)
                 continue;
             RECT r;
-            GetWindowRect(about.Control(spec.name), &r);
+            GetWindowRect(about.Control(row.name), &r);
             MapWindowPoints(nullptr, about.Handle(), reinterpret_cast<POINT*>(&r), 2);
-            EXPECT_EQ(r.top, about.Scale(spec.y));
-            if (spec.kind == TControlKind::Link) {
-                const int designedCentre = about.Scale(spec.x) + about.Scale(spec.width) / 2;
+            EXPECT_EQ(r.top, about.Scale(row.y));
+            if (row.kind == TControlKind::Link) {
+                const int designedCentre = about.Scale(row.x) + about.Scale(row.width) / 2;
                 EXPECT_NEAR((r.left + r.right) / 2, designedCentre, 1);
                 EXPECT_LE(r.right - r.left, client.right);
                 continue;
             }
-            EXPECT_EQ(r.left, about.Scale(spec.x));
-            EXPECT_EQ(r.right, about.Scale(spec.x + spec.width));
-            EXPECT_EQ(r.bottom, about.Scale(spec.y + spec.height));
+            EXPECT_EQ(r.left, about.Scale(row.x));
+            EXPECT_EQ(r.right, about.Scale(row.x + row.width));
+            EXPECT_EQ(r.bottom, about.Scale(row.y + row.height));
         }
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
     });

@@ -42,14 +42,14 @@ constexpr bool Has(TControlFlag flags, TControlFlag flag)
 }
 
 // A text colour, or none for the system's own.
-struct TColourSpec {
+struct TRowColour {
     bool set = false;
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 };
 
-struct TControlSpec {
+struct TControlRow {
     std::string_view name;
     TControlKind kind;
     std::string_view parent;  // the control it sits in within the .ui, for reading the table
@@ -65,7 +65,7 @@ struct TControlSpec {
     int fontPoints;
     bool bold;
     bool underline;
-    TColourSpec colour;
+    TRowColour colour;
     TControlFlag flags;
     int minimum;  // a spin box's range and designed value
     int maximum;
@@ -74,17 +74,17 @@ struct TControlSpec {
 
 // Controls are listed in creation order: tab stops in tab order, a label just before the control
 // it names, containers last.
-struct TFormSpec {
+struct TFormTable {
     std::string_view name;
     const wchar_t* title;
     int width;  // client area, at 96 dots per inch
     int height;
-    std::span<const TControlSpec> controls;
+    std::span<const TControlRow> controls;
 };
 
-constexpr const TControlSpec& FindControl(const TFormSpec& form, std::string_view name)
+constexpr const TControlRow& FindControl(const TFormTable& form, std::string_view name)
 {
-    for (const TControlSpec& control : form.controls) {
+    for (const TControlRow& control : form.controls) {
         if (control.name == name)
             return control;
     }
