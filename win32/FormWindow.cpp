@@ -214,8 +214,8 @@ void TFormWindow::CreateControls()
         const TControlRow& row = table_.controls[i];
         if (row.kind == TControlKind::Panel)
             continue;
-        const bool framed = row.kind == TControlKind::Edit || row.kind == TControlKind::Memo ||
-                            row.kind == TControlKind::SpinEdit;
+        const bool framed =
+            row.kind == TControlKind::Edit || row.kind == TControlKind::Memo || row.kind == TControlKind::SpinEdit;
         const int id = FirstControlId + static_cast<int>(i);
         HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(row.kind), nullptr,
                                        StyleOf(row) | ExtraStyle(row), 0, 0, 0, 0, hwnd_,
@@ -395,8 +395,8 @@ LRESULT TFormWindow::ColourControl(HDC dc, HWND control, bool edit)
             SetTextColor(dc, *colour);
     }
     const int background = row && row->kind == TControlKind::Memo ? COLOR_MENU
-                           : edit                                   ? COLOR_WINDOW
-                                                                    : COLOR_BTNFACE;
+                           : edit                                 ? COLOR_WINDOW
+                                                                  : COLOR_BTNFACE;
     SetBkColor(dc, GetSysColor(background));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }
