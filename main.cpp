@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     SetUpProgram();
 
-    frmMain = new TfrmMain(SettingsPathFor(ExecutablePath()));
+    frmMain = new TfrmMain(ProgramSettingsPath());
     frmMain->show();
     const int result = app.exec();
     delete frmMain;

@@ -50,8 +50,10 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    if (const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_))
+    if (const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_)) {
+        unread_ = ConfigValues(options_, *this);
         Report(ReadFailedMessage, "cannot read the settings: " + *failure);
+    }
     view_.PlaceWindow(position_);
     try {
         random_ = makeRandomSource_();
@@ -75,7 +77,9 @@ void TMainForm::FormClose()
     options_.SetLength(TypedLength());
     if (const std::optional<TPoint> where = view_.WindowPosition())
         position_ = *where;
-    if (const TConfigFailure failure = SaveConfig(settingsFile_, options_, *this, io_))
+    const TConfigFailure failure = unread_ ? SaveConfigChanges(settingsFile_, options_, *this, *unread_, io_)
+                                           : SaveConfig(settingsFile_, options_, *this, io_);
+    if (failure)
         Report(WriteFailedMessage, "cannot save the settings: " + *failure);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Makes the random source ready; throws TRandomSourceError when it cannot.
 using TRandomSourceFactory = std::function<std::unique_ptr<TRandomSource>()>;
@@ -31,7 +32,8 @@ public:
 
     // Loads the settings, places the window and makes the random source ready.
     void FormCreate();
-    // Saves the settings, once: every later call does nothing.
+    // Saves the settings, once: every later call does nothing. After a load that failed, only what
+    // the user changed is saved, so the values the file holds but that were never read stay.
     void FormClose();
     // The generate command.
     void BitBtn1Click();
@@ -69,5 +71,7 @@ private:
     std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
     // As loaded, and saved again when the platform cannot tell where the window is.
     TPoint position_{DefaultLeft, DefaultTop};
+    // The state a failed load left, to tell the user's changes from values never read.
+    std::optional<TConfigValues> unread_;
     bool closed_ = false;
 };

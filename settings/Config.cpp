@@ -39,26 +39,27 @@ constexpr TKey Keys[] = {
     Flag("Enabled", TBox::cb_StrochRus, 0),
     Flag("Checked", TBox::cb_AUtoCopyToClip, 0),
 };
+static_assert(std::size(Keys) == ConfigKeyCount);
 
 void Apply(const TKey& key, int value, TGeneratorOptions& options, TWindowPlacement& window)
 {
     switch (key.field) {
-    case TField::Top: return window.SetTop(value);
-    case TField::Left: return window.SetLeft(value);
-    case TField::Length: return options.SetLength(value);
-    case TField::Checked: return options.SetChecked(key.box, value != 0);
-    case TField::Enabled: return options.SetEnabled(key.box, value != 0);
+        case TField::Top: return window.SetTop(value);
+        case TField::Left: return window.SetLeft(value);
+        case TField::Length: return options.SetLength(value);
+        case TField::Checked: return options.SetChecked(key.box, value != 0);
+        case TField::Enabled: return options.SetEnabled(key.box, value != 0);
     }
 }
 
 int ValueOf(const TKey& key, const TGeneratorOptions& options, const TWindowPlacement& window)
 {
     switch (key.field) {
-    case TField::Top: return window.Top();
-    case TField::Left: return window.Left();
-    case TField::Length: return options.Length();
-    case TField::Checked: return options.Checked(key.box) ? 1 : 0;
-    case TField::Enabled: return options.Enabled(key.box) ? 1 : 0;
+        case TField::Top: return window.Top();
+        case TField::Left: return window.Left();
+        case TField::Length: return options.Length();
+        case TField::Checked: return options.Checked(key.box) ? 1 : 0;
+        case TField::Enabled: return options.Enabled(key.box) ? 1 : 0;
     }
     return 0;
 }
@@ -78,16 +79,41 @@ TConfigFailure LoadConfig(const std::filesystem::path& file, TGeneratorOptions& 
     return std::nullopt;
 }
 
-TConfigFailure SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
-                          const TWindowPlacement& window, TFileIo& io)
+TConfigValues ConfigValues(const TGeneratorOptions& options, const TWindowPlacement& window)
+{
+    TConfigValues values{};
+    for (std::size_t i = 0; i < ConfigKeyCount; ++i) values[i] = ValueOf(Keys[i], options, window);
+    return values;
+}
+
+namespace {
+
+TConfigFailure Save(const std::filesystem::path& file, const TConfigValues& values, const TConfigValues* unread,
+                    TFileIo& io)
 {
     try {
         TIniFile ini(file, io);
-        for (const TKey& key : Keys)
-            ini.WriteInteger(key.section, key.name, ValueOf(key, options, window));
+        for (std::size_t i = 0; i < ConfigKeyCount; ++i) {
+            if (unread == nullptr || !ini.Existed() || values[i] != (*unread)[i])
+                ini.WriteInteger(Keys[i].section, Keys[i].name, values[i]);
+        }
         ini.UpdateFile();
     } catch (const TFileError& error) {
         return error.what();
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+TConfigFailure SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
+                          const TWindowPlacement& window, TFileIo& io)
+{
+    return Save(file, ConfigValues(options, window), nullptr, io);
+}
+
+TConfigFailure SaveConfigChanges(const std::filesystem::path& file, const TGeneratorOptions& options,
+                                 const TWindowPlacement& window, const TConfigValues& unread, TFileIo& io)
+{
+    return Save(file, ConfigValues(options, window), &unread, io);
 }

@@ -4,6 +4,7 @@
 #include "FileAccess.h"
 #include "GeneratorOptions.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,3 +39,15 @@ TConfigFailure LoadConfig(const std::filesystem::path& file, TGeneratorOptions& 
 // the old file is left untouched.
 TConfigFailure SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
                           const TWindowPlacement& window, TFileIo& io = SystemFileIo());
+
+// The fifteen values as the settings file stores them, in the keys' order.
+inline constexpr std::size_t ConfigKeyCount = 15;
+using TConfigValues = std::array<int, ConfigKeyCount>;
+TConfigValues ConfigValues(const TGeneratorOptions& options, const TWindowPlacement& window);
+
+// Saves after a load that failed: the window then holds defaults, not what the file says, so only
+// the keys whose values differ from `unread` (the state the failed load left) are written, and every
+// other key keeps what the file holds now. A file that is gone by now gets all fifteen keys.
+TConfigFailure SaveConfigChanges(const std::filesystem::path& file, const TGeneratorOptions& options,
+                                 const TWindowPlacement& window, const TConfigValues& unread,
+                                 TFileIo& io = SystemFileIo());

@@ -1,7 +1,20 @@
 #include "ExecutablePath.h"
 
+#include <iostream>
+#include <system_error>
+
 std::filesystem::path SettingsPathFor(const std::filesystem::path& executable)
 {
     std::filesystem::path file = executable;
     return file.replace_extension(".INI");
+}
+
+std::filesystem::path ProgramSettingsPath()
+{
+    try {
+        return SettingsPathFor(ExecutablePath());
+    } catch (const std::system_error& error) {
+        std::cerr << "passgen: cannot tell where the program lives: " << error.what() << '\n';
+        return {};
+    }
 }

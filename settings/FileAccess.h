@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -32,13 +33,21 @@ public:
 
 TFileIo& SystemFileIo();
 
+// A path as UTF-8 for messages. Never fails: what cannot be converted (a lone surrogate in a
+// Windows name) shows as U+FFFD.
+std::string DisplayPath(const std::filesystem::path& file);
+
+// No settings file is this large; a bigger one is refused rather than read into memory.
+inline constexpr std::uintmax_t MaxRegularFileSize = 64u << 20;
+
 // The file a path names once symbolic links are followed, so that a save replaces the target and
 // leaves the link in place. A path that does not exist is returned as it is; on POSIX so is a
 // dangling link's target.
 std::filesystem::path FollowLinks(const std::filesystem::path& file);
 
 // The whole content of a regular file, or nullopt when nothing exists at the path. Anything else
-// at the path (a folder, a pipe, a device, a socket) is refused before it is opened.
+// at the path (a folder, a pipe, a device, a socket) is refused before it is opened, and so is a
+// file larger than MaxRegularFileSize.
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TFileIo& io);
 
 // Whether an existing file may not be written: no write permission bit at all (even for root, the
@@ -51,6 +60,9 @@ bool IsReadOnly(const std::filesystem::path& file);
 // removes the temporary files that earlier saves of this file left behind when they were killed;
 // the temporary of a save still running is held by its writer and left alone.
 void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes, TFileIo& io);
+
+// Removes the temporary files that killed saves of this file left behind. Best effort.
+void RemoveLeftoverTemporaries(const std::filesystem::path& file);
 
 // The temporary files of a settings file are named ".<file name>.<process>.<serial>.tmp".
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& file, unsigned long process,

@@ -20,7 +20,7 @@ constexpr int MaxLinkDepth = 40;
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& file, int error = errno)
 {
-    throw TFileError(what + " " + file.string() + ": " + std::strerror(error));
+    throw TFileError(what + " " + DisplayPath(file) + ": " + std::strerror(error));
 }
 
 // Closes the descriptor it owns when it goes out of scope, unless Close has done it already.
@@ -94,12 +94,14 @@ std::vector<std::string> NamesIn(int folder)
     return names;
 }
 
+}  // namespace
+
 // A writer holds an exclusive lock on its temporary file from the moment it exists until it has
 // been renamed into place, so a temporary whose lock we get belongs to a save that was killed.
 // Only regular files under our own names are candidates, reached through the folder's descriptor
 // without following links, and the name must still lead to the locked file when it is removed.
 // Best effort: a leftover that cannot be removed does not stop the save.
-void RemoveDeadTemporaries(const std::filesystem::path& file)
+void RemoveLeftoverTemporaries(const std::filesystem::path& file)
 {
     const TDescriptor folder(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() < 0)
@@ -121,6 +123,8 @@ void RemoveDeadTemporaries(const std::filesystem::path& file)
             ::unlinkat(folder.Get(), name.c_str(), 0);
     }
 }
+
+namespace {
 
 // Created exclusively, so an existing file of that name is never touched, and locked at once. A
 // cleaner may have removed the file between the two steps, so once the lock is ours the name must
@@ -197,6 +201,12 @@ TFileIo& SystemFileIo()
     return io;
 }
 
+// POSIX names are bytes; messages show them as they are.
+std::string DisplayPath(const std::filesystem::path& file)
+{
+    return file.native();
+}
+
 std::filesystem::path FollowLinks(const std::filesystem::path& file)
 {
     std::filesystem::path current = file;
@@ -227,7 +237,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
         Fail("cannot inspect", file);
     }
     if (!S_ISREG(info.st_mode))
-        throw TFileError("not a regular file: " + file.string());
+        throw TFileError("not a regular file: " + DisplayPath(file));
 
     // O_NONBLOCK: should something else have taken the file's place since stat, opening it must
     // not wait for a pipe's writer; fstat then refuses it.
@@ -237,12 +247,16 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
     if (::fstat(fd.Get(), &info) != 0)
         Fail("cannot inspect", file);
     if (!S_ISREG(info.st_mode))
-        throw TFileError("not a regular file: " + file.string());
+        throw TFileError("not a regular file: " + DisplayPath(file));
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxRegularFileSize)
+        throw TFileError("too large for a settings file: " + DisplayPath(file));
 
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);  // + 1: the read that finds the end
     if (!io.ReadAll(fd.Get(), bytes))
         Fail("cannot read", file);
+    if (bytes.size() > MaxRegularFileSize)
+        throw TFileError("too large for a settings file: " + DisplayPath(file));
     return bytes;
 }
 
@@ -262,11 +276,11 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     if (!exists && errno != ENOENT)
         Fail("cannot inspect", file);
     if (exists && !S_ISREG(old.st_mode))
-        throw TFileError("not a regular file: " + file.string());
+        throw TFileError("not a regular file: " + DisplayPath(file));
     if (IsReadOnly(FolderOf(file)))
-        throw TFileError("read-only folder: " + FolderOf(file).string());
+        throw TFileError("read-only folder: " + DisplayPath(FolderOf(file)));
 
-    RemoveDeadTemporaries(file);
+    RemoveLeftoverTemporaries(file);
     std::filesystem::path created;
     TDescriptor fd(CreateTemporary(file, exists ? S_IRUSR | S_IWUSR : 0666, created));
     TTemporaryFile temporary(std::move(created));
@@ -284,7 +298,7 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     // The path may have changed hands while we wrote; never rename over anything but a file.
     struct stat now {};
     if (::stat(file.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
-        throw TFileError("not a regular file: " + file.string());
+        throw TFileError("not a regular file: " + DisplayPath(file));
     if (::rename(temporary.Path().c_str(), file.c_str()) != 0)
         Fail("cannot rename over", file);
     // The descriptor, and with it the lock, stays open past the rename, so no cleaner finds the

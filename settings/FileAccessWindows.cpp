@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,12 +10,6 @@
 #include <windows.h>
 
 namespace {
-
-std::string Utf8(const std::filesystem::path& file)
-{
-    const std::u8string text = file.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 std::string Utf8(std::wstring_view text)
 {
@@ -49,12 +42,39 @@ std::string SystemText(DWORD error)
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& file, DWORD error = ::GetLastError())
 {
-    throw TFileError(what + " " + Utf8(file) + ": " + SystemText(error));
+    throw TFileError(what + " " + DisplayPath(file) + ": " + SystemText(error));
 }
 
 [[noreturn]] void RefuseNonRegular(const std::filesystem::path& file)
 {
-    throw TFileError("not a regular file: " + Utf8(file));
+    throw TFileError("not a regular file: " + DisplayPath(file));
+}
+
+// Virus scanners, indexers, backup tools and a second copy of the program saving at the same moment
+// hold the file for a moment; such a refusal is waited out for a while before it counts.
+constexpr DWORD SharingWaitMilliseconds = 2000;
+constexpr DWORD SharingRetryMilliseconds = 20;
+
+bool IsSharingRefusal(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Runs `attempt` until it succeeds, fails for another reason than sharing, or the wait is over.
+// `attempt` returns whether it succeeded and leaves the system's error code set when it did not.
+template <typename TAttempt>
+bool RetryWhileShared(TAttempt attempt)
+{
+    const ULONGLONG deadline = ::GetTickCount64() + SharingWaitMilliseconds;
+    for (;;) {
+        if (attempt())
+            return true;
+        const DWORD error = ::GetLastError();
+        if (!IsSharingRefusal(error) || ::GetTickCount64() >= deadline)
+            return false;
+        ::Sleep(SharingRetryMilliseconds);
+        ::SetLastError(error);
+    }
 }
 
 class THandle {
@@ -114,10 +134,13 @@ bool DeleteOnClose(HANDLE handle)
     return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-// A writer holds its temporary file open with no sharing from creating it until it has been moved
-// into place, so a temporary we can open for deletion belongs to a save that was killed. Links and
-// folders under our names are not opened; a leftover that cannot be removed does not stop the save.
-void RemoveDeadTemporaries(const std::filesystem::path& file)
+}  // namespace
+
+// A writer holds its temporary file open, sharing it with readers only, from creating it until it
+// has been moved into place, so a temporary we can open for deletion belongs to a save that was
+// killed. Links and folders under our names are not opened; a leftover that cannot be removed does
+// not stop the save.
+void RemoveLeftoverTemporaries(const std::filesystem::path& file)
 {
     const std::filesystem::path folder = FolderOf(file);
     WIN32_FIND_DATAW found{};
@@ -144,16 +167,19 @@ void RemoveDeadTemporaries(const std::filesystem::path& file)
     }
 }
 
-// Created exclusively and held with no sharing from the start, so neither another save nor a
-// cleaner can open, delete or replace it while this save writes.
+namespace {
+
+// Created exclusively and held from the start, shared with readers only, so neither another save
+// nor a cleaner can open it for writing, delete or replace it while this save writes; and once it
+// is the settings file, others can read it at once.
 HANDLE CreateTemporary(const std::filesystem::path& file, DWORD attributes, std::filesystem::path& created)
 {
     static std::atomic<unsigned long> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate =
             FolderOf(file) / TemporaryNameFor(file, ::GetCurrentProcessId(), serial++);
-        const HANDLE handle =
-            ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                            CREATE_NEW, attributes, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             created = std::move(candidate);
             return handle;
@@ -197,6 +223,24 @@ bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::wmemcpy(rename->FileName, target.c_str(), target.size() + 1);
     return ::SetFileInformationByHandle(temporary, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+}
+
+// The last resort when the file may not be replaced because another program holds it open, sharing
+// it for writing but not for deletion (viewers and indexers do): its bytes are overwritten in place.
+// The handle shares no writing, so two copies of the program never write into the file at once.
+bool OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
+{
+    const THandle handle(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.Valid())
+        return false;
+    if (!IsDiskFile(handle.Get()))
+        RefuseNonRegular(file);
+    if (!io.WriteAll(handle.Get(), bytes) || !::SetEndOfFile(handle.Get()))
+        Fail("cannot write in place", file);
+    if (!io.Flush(handle.Get()))
+        Fail("cannot flush", file);
+    return true;
 }
 
 // Attributes of the old file that the new one carries on; read-only files are never replaced.
@@ -249,6 +293,11 @@ TFileIo& SystemFileIo()
     return io;
 }
 
+std::string DisplayPath(const std::filesystem::path& file)
+{
+    return Utf8(std::wstring_view(file.native()));
+}
+
 // The system resolves every link on the way when it opens the path; the handle then knows the
 // final file's name.
 std::filesystem::path FollowLinks(const std::filesystem::path& file)
@@ -291,21 +340,29 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         RefuseNonRegular(file);
 
-    const THandle handle(::CreateFileW(file.c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    RetryWhileShared([&] {
+        opened = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    });
+    const THandle handle(opened);
     if (!handle.Valid())
         Fail("cannot open", file);
     if (!IsDiskFile(handle.Get()))
         RefuseNonRegular(file);
 
-    std::string bytes;
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(handle.Get(), &size) && size.QuadPart >= 0 &&
-        static_cast<unsigned long long>(size.QuadPart) < std::numeric_limits<std::size_t>::max())
-        bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);  // + 1: the read that finds the end
+    if (!::GetFileSizeEx(handle.Get(), &size))
+        Fail("cannot inspect", file);
+    if (size.QuadPart < 0 || static_cast<std::uintmax_t>(size.QuadPart) > MaxRegularFileSize)
+        throw TFileError("too large for a settings file: " + DisplayPath(file));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);  // + 1: the read that finds the end
     if (!io.ReadAll(handle.Get(), bytes))
         Fail("cannot read", file);
+    if (bytes.size() > MaxRegularFileSize)
+        throw TFileError("too large for a settings file: " + DisplayPath(file));
     return bytes;
 }
 
@@ -338,10 +395,10 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
             RefuseNonRegular(file);
         attributes = info.dwFileAttributes;
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            throw TFileError("read-only file: " + Utf8(file));
+            throw TFileError("read-only file: " + DisplayPath(file));
     }
 
-    RemoveDeadTemporaries(file);
+    RemoveLeftoverTemporaries(file);
     std::filesystem::path created;
     const DWORD kept = exists ? attributes & KeptAttributes : 0;
     const HANDLE handle = CreateTemporary(file, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, created);
@@ -355,11 +412,21 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     const DWORD now = ::GetFileAttributesW(file.c_str());
     if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY))
         RefuseNonRegular(file);
-    if (!MoveOver(temporary.Get(), file))
-        Fail("cannot move a temporary file over", file);
-    temporary.Keep();
-
-    // Makes the move itself durable. The new file is in place already, so a failure here is not
-    // one of the save.
-    ::FlushFileBuffers(temporary.Get());
+    // A move refused for sharing is tried again for a while; from halfway through, writing in place
+    // is tried as well, for a holder that will not let go.
+    const ULONGLONG started = ::GetTickCount64();
+    bool moved = false;
+    const bool saved = RetryWhileShared([&] {
+        moved = MoveOver(temporary.Get(), file);
+        if (moved || ::GetTickCount64() - started < SharingWaitMilliseconds / 2)
+            return moved;
+        const DWORD refusal = ::GetLastError();
+        if (!IsSharingRefusal(refusal))
+            return false;
+        return OverwriteInPlace(file, bytes, io);
+    });
+    if (!saved)
+        Fail("cannot replace", file);
+    if (moved)
+        temporary.Keep();
 }

@@ -2,14 +2,19 @@
 
 #include <utility>
 
-TIniFile::TIniFile(const std::filesystem::path& file, TFileIo& io) : file_(FollowLinks(file)), io_(io)
+TIniFile::TIniFile(const std::filesystem::path& file, TFileIo& io) : io_(io)
 {
+    if (file.empty())
+        throw TFileError("the settings file's path is unknown");
+    file_ = FollowLinks(file);
     auto bytes = ReadRegularFile(file_, io_);
     if (!bytes)
         return;
+    existed_ = true;
     auto decoded = DecodeText(std::move(*bytes));
     if (!decoded)
-        throw TFileError("settings file is not text in the encoding its byte-order mark names: " + file_.string());
+        throw TFileError("settings file is not text in the encoding its byte-order mark names: " +
+                         DisplayPath(file_));
     encoding_ = decoded->encoding;
     text_ = TIniText(std::move(decoded->text));
 }
@@ -19,27 +24,29 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int fa
     return text_.ReadInteger(section, key, fallback);
 }
 
+// A read-only file holding every value already is no failure: there is nothing to write.
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
 {
-    BeforeWrite();
+    const bool changedBefore = text_.Changed();
     text_.WriteInteger(section, key, value);
+    if (text_.Changed() && !changedBefore)
+        CheckWritable();
 }
 
-void TIniFile::BeforeWrite()
+void TIniFile::CheckWritable() const
 {
-    if (writable_)
-        return;
     if (IsReadOnly(file_))
-        throw TFileError("read-only settings file: " + file_.string());
-    writable_ = true;
+        throw TFileError("read-only settings file: " + DisplayPath(file_));
 }
 
 void TIniFile::UpdateFile()
 {
-    if (!text_.Changed())
+    if (!text_.Changed()) {
+        RemoveLeftoverTemporaries(file_);
         return;
+    }
     const auto bytes = EncodeText(encoding_, text_.Bytes());
     if (!bytes)
-        throw TFileError("settings text cannot be written in the file's encoding: " + file_.string());
+        throw TFileError("settings text cannot be written in the file's encoding: " + DisplayPath(file_));
     ReplaceFileBytes(file_, *bytes, io_);
 }

@@ -18,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     // Screen readers' names for controls no label names go through COM.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    TfrmMain window(SettingsPathFor(ExecutablePath()), DesktopShell());
+    TfrmMain window(ProgramSettingsPath(), DesktopShell());
     frmMain = &window;
     ShowWindow(window.Handle(), show);
     UpdateWindow(window.Handle());

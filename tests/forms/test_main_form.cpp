@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,13 +54,14 @@ protected:
 
     TMainForm& Create(TRandomSourceFactory random = [] { return std::make_unique<TSteadySource>(); })
     {
-        form = std::make_unique<TMainForm>(view, File(), std::move(random));
+        form = std::make_unique<TMainForm>(view, File(), std::move(random), *io);
         form->FormCreate();
         return *form;
     }
 
     std::filesystem::path folder;
     TRecordingView view;
+    TFileIo* io = &SystemFileIo();
     std::unique_ptr<TMainForm> form;
 };
 
@@ -259,5 +261,58 @@ TEST_F(MainFormTest, ThePasswordIsNeverLogged)
     const std::string password(view.passwords[0].begin(), view.passwords[0].end());
     EXPECT_EQ(log.find(password), std::string::npos);
 }
+
+// Another program holds the settings file, so it cannot be read: a virus scanner, a backup, the
+// other copy's save.
+class THeldFileIo final : public TFileIo {
+public:
+    bool ReadAll(TNativeFile file, std::string& bytes) override { return !held && TFileIo::ReadAll(file, bytes); }
+    bool held = true;
+};
+
+struct THeldCase {
+    const char* name;
+    bool releasedBeforeClose;
+    const char16_t* typedLength;
+    std::string saved;
+    std::vector<std::string> messages;
+};
+
+const std::string Stored =
+    "[Form]\r\nTop=7\r\nLeft=8\r\n[Checked]\r\nSpinEdit1=17\r\ncb_Namber=1\r\n"
+    "cb_LatinAlf=1\r\ncb_RusAlf=1\r\n";
+
+class HeldAtStart : public MainFormTest, public ::testing::WithParamInterface<THeldCase> {};
+
+// The window goes on with the designed state, which is not what the file holds: closing must not
+// put that state in the place of the user's settings.
+TEST_P(HeldAtStart, ValuesNeverReadAreNeverWrittenOver)
+{
+    const THeldCase& held = GetParam();
+    WriteSettings(Stored);
+    THeldFileIo heldIo;
+    io = &heldIo;
+    StandardErrorOf([&] { Create(); });
+    heldIo.held = !held.releasedBeforeClose;
+    view.lengthText = held.typedLength;
+    StandardErrorOf([&] { form->FormClose(); });
+
+    EXPECT_EQ(ReadSettings(), held.saved);
+    std::vector<std::string> shown;
+    for (const auto& message : view.messages) shown.push_back(message.text);
+    EXPECT_EQ(shown, held.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldAtStart,
+    ::testing::Values(THeldCase{"ReleasedNothingChanged", true, u"10", Stored, {ReadFailed}},
+                      THeldCase{"ReleasedLengthChanged",
+                                true,
+                                u"25",
+                                "[Form]\r\nTop=7\r\nLeft=8\r\n[Checked]\r\nSpinEdit1=25\r\ncb_Namber=1\r\n"
+                                "cb_LatinAlf=1\r\ncb_RusAlf=1\r\n",
+                                {ReadFailed}},
+                      THeldCase{"HeldThroughout", false, u"25", Stored, {ReadFailed, WriteFailed}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,16 +22,20 @@ protected:
         options.SetLength(30);
     }
 
-    void ExpectSaveFails(TFileIo& io = SystemFileIo())
+    void ExpectSaveFails(TFileIo& io = SystemFileIo()) { ExpectSaveFailsAt(File(), io); }
+
+    void ExpectSaveFailsAt(const std::filesystem::path& file, TFileIo& io = SystemFileIo())
     {
-        SaveConfig(File(), options, window, reporter, io);
+        SaveConfig(file, options, window, reporter, io);
         EXPECT_EQ(reporter.messages, std::vector<std::string>{WriteErrorText});
     }
 
-    void ExpectLoadFails(TFileIo& io = SystemFileIo())
+    void ExpectLoadFails(TFileIo& io = SystemFileIo()) { ExpectLoadFailsAt(File(), io); }
+
+    void ExpectLoadFailsAt(const std::filesystem::path& file, TFileIo& io = SystemFileIo())
     {
         const TGeneratorOptions designed;
-        LoadConfig(File(), options, window, reporter, io);
+        LoadConfig(file, options, window, reporter, io);
         EXPECT_EQ(reporter.messages, std::vector<std::string>{ReadErrorText});
         EXPECT_EQ(window.top, 100);  // nothing was applied
         EXPECT_EQ(options.Checked(TBox::cb_Namber), designed.Checked(TBox::cb_Namber));

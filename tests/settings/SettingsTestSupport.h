@@ -21,8 +21,8 @@ protected:
         static std::atomic<unsigned> counter{0};
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("passgen-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+        folder_ = std::filesystem::temp_directory_path() / ("passgen-settings-" + std::to_string(::getpid()) +
+                                                            "-" + std::to_string(counter++) + "-" + name);
         std::filesystem::create_directories(folder_);
     }
 
@@ -97,11 +97,23 @@ inline void LoadConfig(const std::filesystem::path& file, TGeneratorOptions& opt
     }
 }
 
-inline void SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
-                       const TWindowPlacement& window, TRecordingReporter& reporter, TFileIo& io = SystemFileIo())
+inline void RecordSaveFailure(const TConfigFailure& failure, TRecordingReporter& reporter)
 {
-    if (const TConfigFailure failure = SaveConfig(file, options, window, io)) {
+    if (failure) {
         reporter.messages.push_back(WriteErrorText);
         reporter.causes.push_back(*failure);
     }
+}
+
+inline void SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
+                       const TWindowPlacement& window, TRecordingReporter& reporter, TFileIo& io = SystemFileIo())
+{
+    RecordSaveFailure(SaveConfig(file, options, window, io), reporter);
+}
+
+inline void SaveConfigChanges(const std::filesystem::path& file, const TGeneratorOptions& options,
+                              const TWindowPlacement& window, const TConfigValues& unread,
+                              TRecordingReporter& reporter, TFileIo& io = SystemFileIo())
+{
+    RecordSaveFailure(SaveConfigChanges(file, options, window, unread, io), reporter);
 }

@@ -39,13 +39,13 @@ TEST_F(ConfigFaultTest, ReadOnlyFileIsNotSavedEvenByRoot)
     EXPECT_EQ(std::filesystem::status(File()).permissions(), std::filesystem::perms(0444));
 }
 
-TEST_F(ConfigFaultTest, ReadOnlyFileFailsAtTheFirstWriteEvenWithNothingToChange)
+TEST_F(ConfigFaultTest, ReadOnlyFileFailsAtEveryCloseThatHasSomethingToWrite)
 {
     WriteBytes(File(), OldBytes);
     std::filesystem::permissions(File(), std::filesystem::perms(0444));
     LoadConfig(File(), options, window, reporter);
-    ASSERT_TRUE(reporter.messages.empty());  // reading a read-only file is fine
-    SaveConfig(File(), options, window, reporter);
+    ASSERT_TRUE(reporter.messages.empty());         // reading a read-only file is fine
+    SaveConfig(File(), options, window, reporter);  // the keys the file lacks
     SaveConfig(File(), options, window, reporter);
 
     EXPECT_EQ(reporter.messages, (std::vector<std::string>{WriteErrorText, WriteErrorText}));
