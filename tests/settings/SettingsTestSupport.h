@@ -64,6 +64,16 @@ protected:
         return names;
     }
 
+    // What saves left beside the settings file, passgen.INI.
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& name : FolderNames())
+            if (name != "passgen.INI")
+                names.push_back(name);
+        return names;
+    }
+
 private:
     std::filesystem::path folder_;
 };

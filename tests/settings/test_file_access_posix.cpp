@@ -56,15 +56,6 @@ protected:
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status));
     }
-
-    std::vector<std::string> Temporaries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& name : FolderNames())
-            if (name != "passgen.INI")
-                names.push_back(name);
-        return names;
-    }
 };
 
 TEST_F(KilledSaveTest, AtMostOneLeftoverStaysAndTheNextSaveRemovesIt)

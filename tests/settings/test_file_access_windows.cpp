@@ -158,15 +158,6 @@ protected:
         ::CloseHandle(child.hThread);
     }
 
-    std::vector<std::string> Temporaries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& name : FolderNames())
-            if (name != "passgen.INI")
-                names.push_back(name);
-        return names;
-    }
-
 private:
     unsigned started_ = 0;
 };

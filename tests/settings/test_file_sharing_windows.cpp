@@ -143,15 +143,6 @@ protected:
             << "the holder did not start";
         return holder;
     }
-
-    std::vector<std::string> Temporaries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& name : FolderNames())
-            if (name != "passgen.INI")
-                names.push_back(name);
-        return names;
-    }
 };
 
 struct TSharingCase {
