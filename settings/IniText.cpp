@@ -253,20 +253,6 @@ std::size_t TIniText::AddedLinePosition(std::size_t header) const
     return LineFrom(bytes_, end).next;
 }
 
-bool TIniText::EndsWithBlankLine() const
-{
-    if (!entries_.empty() && entries_.back().added && entries_.back().begin == bytes_.size())
-        return false;
-    std::string_view rest = bytes_;
-    if (rest.ends_with("\r\n"))
-        rest.remove_suffix(2);
-    else if (!rest.empty() && IsLineBreak(rest.back()))
-        rest.remove_suffix(1);
-    while (!rest.empty() && IsBlank(rest.back()))
-        rest.remove_suffix(1);
-    return rest.empty() || IsLineBreak(rest.back());
-}
-
 void TIniText::Insert(std::size_t at, TEntry entry)
 {
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), entry);
@@ -323,8 +309,7 @@ void TIniText::WriteString(std::string_view section, std::string_view key, std::
             return;
         }
     } else {
-        TEntry entry{bytes_.size(), 0, texts_.size(), TKind::Section, true};
-        entry.blankBefore = !(bytes_.empty() && entries_.empty()) && !EndsWithBlankLine();
+        const TEntry entry{bytes_.size(), 0, texts_.size(), TKind::Section, true};
         texts_.push_back("[" + std::string(section) + "]");
         header = entries_.size();
         Insert(*header, entry);
@@ -352,8 +337,6 @@ std::string TIniText::Bytes() const
         copied = entry.begin;
         if (entry.added) {
             if (!out.empty() && !IsLineBreak(out.back()))
-                out += lineEnd_;
-            if (entry.blankBefore)
                 out += lineEnd_;
             out += texts_[entry.text];
             out += lineEnd_;

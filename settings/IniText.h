@@ -28,7 +28,8 @@ public:
     int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
 
     // An existing key's line becomes "name=value" in its place; a missing key goes after the last
-    // non-blank line of its section; a missing section goes at the end. Writing the value a key
+    // non-blank line of its section; a missing section goes right after the file's last line, with
+    // no blank line before it, as the Windows profile functions add one. Writing the value a key
     // already has changes nothing. Throws std::invalid_argument for a name or value that could not
     // be read back as written (line breaks, "=" in a key, surrounding blanks, ...).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -49,7 +50,6 @@ private:
         std::size_t text = NoText;
         TKind kind = TKind::Key;
         bool added = false;
-        bool blankBefore = false;  // an added section header set apart from the line above
         bool keysIndexed = false;  // a header whose key lines have been looked for
     };
     static constexpr std::size_t NoText = static_cast<std::size_t>(-1);
@@ -62,7 +62,6 @@ private:
     std::size_t SectionEnd(std::size_t header) const;  // index of the next header entry, or size
     std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
     std::size_t AddedLinePosition(std::size_t header) const;
-    bool EndsWithBlankLine() const;
     void Insert(std::size_t at, TEntry entry);
 
     std::string bytes_;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStyle>
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {}
 
@@ -36,6 +37,18 @@ int TSpinEdit::valueFromText(const QString& text) const
 void TSpinEdit::fixup(QString& input) const
 {
     input = QString::number(ValueOf(input));
+}
+
+void TSpinEdit::stepBy(int steps)
+{
+    setValue(SteppedLength(text().toStdU16String(), steps));
+    if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this))
+        selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
+{
+    return isReadOnly() ? StepNone : StepUpEnabled | StepDownEnabled;
 }
 
 int TSpinEdit::ValueOf(const QString& text) const

@@ -496,6 +496,31 @@ void TFormWindow::PaintPanels(HDC dc)
     }
 }
 
+void TFormWindow::KeepFocus()
+{
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus))
+        focused_ = focus;
+}
+
+// The control that had the focus, or else the first of the tab order.
+void TFormWindow::RestoreFocus()
+{
+    const bool usable = focused_ && IsWindow(focused_) && IsWindowEnabled(focused_) && IsWindowVisible(focused_);
+    if (HWND control = usable ? focused_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE))
+        SetFocus(control);
+}
+
+// As IsDialogMessage moves the focus on Tab: an edit's whole text is selected when it gets it.
+void TFormWindow::MoveFocus(HWND control)
+{
+    if (!control)
+        return;
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
+}
+
 LRESULT CALLBACK TFormWindow::GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                            DWORD_PTR self)
 {
@@ -550,6 +575,19 @@ LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             EndPaint(hwnd_, &paint);
             return 0;
         }
+        // A plain window, unlike a dialog, forgets its focused control when another window takes
+        // the activation: it is kept here and given back, as the dialog manager does.
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE)
+                KeepFocus();
+            else if (!HIWORD(wParam))
+                RestoreFocus();
+            return 0;
+        // A multi-line edit asks its window for the next control on Tab and Shift+Tab.
+        case WM_NEXTDLGCTL:
+            MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                     : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0));
+            return 0;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
             const RECT& suggested = *reinterpret_cast<RECT*>(lParam);

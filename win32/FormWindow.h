@@ -66,6 +66,9 @@ private:
     static LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR self);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void KeepFocus();
+    void RestoreFocus();
+    void MoveFocus(HWND control);
 
     std::size_t Index(std::string_view name) const;
     void CreateControls();
@@ -82,6 +85,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     UINT dpi_ = 96;
+    HWND focused_ = nullptr;  // the control that had the focus when the window was last deactivated
     std::vector<HWND> controls_;
     std::vector<HWND> upDowns_;
     std::vector<RECT> bounds_;  // at 96 dpi, as designed unless moved

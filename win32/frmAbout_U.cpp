@@ -77,7 +77,6 @@ void TfrmAbout::ShowModal()
 {
     EnableWindow(owner_, FALSE);
     ShowWindow(Handle(), SW_SHOW);
-    SetFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE));
     MSG message;
     while (!closed_) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);

@@ -217,10 +217,9 @@ LRESULT TfrmMain::Notify(NMHDR& header)
     return 0;
 }
 
-// Up and Down step from the value the text reads as and stay within the range.
 void TfrmMain::LengthStep(int delta)
 {
-    const int value = ClampLength(static_cast<long long>(LengthFromText(LengthText())) + delta);
+    const int value = SteppedLength(LengthText(), delta);
     SetWindowTextW(Control("SpinEdit1"), std::to_wstring(value).c_str());
     form_->LengthValueChanged(value);
 }

@@ -10,9 +10,9 @@ using namespace std::string_literals;
 // What a save writes from the state a missing file loads to.
 const std::string NewFileBytes =
     "[Form]\r\nTop=50\r\nLeft=50\r\n"
-    "\r\n[Checked]\r\nSpinEdit1=10\r\ncb_Namber=1\r\ncb_LatinAlf=1\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\n"
+    "[Checked]\r\nSpinEdit1=10\r\ncb_Namber=1\r\ncb_LatinAlf=1\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\n"
     "cb_RusAlf=0\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\ncb_AUtoCopyToClip=0\r\n"
-    "\r\n[Enabled]\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\n";
+    "[Enabled]\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\n";
 
 class ConfigTest : public TTempFolderTest {
 protected:
@@ -190,7 +190,7 @@ TEST_F(ConfigTest, MissingKeysJoinTheirSectionsAndMissingSectionsTheEnd)
               "[Form]\nTop=50\nLeft=50\n\n[Other]\nx=1\n[Checked]\ncb_RusAlf=0\n"
               "SpinEdit1=10\ncb_Namber=1\ncb_LatinAlf=1\ncb_PropLat=1\ncb_StrochLat=1\n"
               "cb_PropRus=0\ncb_StrochRus=0\ncb_AUtoCopyToClip=0\n"
-              "\n[Enabled]\ncb_PropLat=1\ncb_StrochLat=1\ncb_PropRus=0\ncb_StrochRus=0\n");
+              "[Enabled]\ncb_PropLat=1\ncb_StrochLat=1\ncb_PropRus=0\ncb_StrochRus=0\n");
 }
 
 TEST_F(ConfigTest, NothingChangedLeavesTheFileUntouched)

@@ -119,9 +119,9 @@ TEST_P(EncodedFile, MissingKeysAreAddedInTheFilesEncodingAndLineEnds)
     SaveConfig(File(), options, window, reporter);
     EXPECT_EQ(
         ReadBytes(File()),
-        Bytes(u"[Form]\r\nTop=120\r\nLeft=50\r\n\r\n"
+        Bytes(u"[Form]\r\nTop=120\r\nLeft=50\r\n"
               u"[Checked]\r\nSpinEdit1=10\r\ncb_Namber=1\r\ncb_LatinAlf=1\r\ncb_PropLat=1\r\n"
-              u"cb_StrochLat=1\r\ncb_RusAlf=0\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\ncb_AUtoCopyToClip=0\r\n\r\n"
+              u"cb_StrochLat=1\r\ncb_RusAlf=0\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\ncb_AUtoCopyToClip=0\r\n"
               u"[Enabled]\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\n"));
     EXPECT_TRUE(reporter.messages.empty());
 }

@@ -156,13 +156,17 @@ TEST_F(AboutWindow, ControlsAreLaidOutAsDesigned)
     EXPECT_FALSE(ok->icon().isNull());
 }
 
-TEST_F(AboutWindow, TabGoesFromMemoToOkAndBack)
+TEST_F(AboutWindow, TabAndShiftTabGoBetweenMemoAndOk)
 {
     RunModal([this] {
         EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("Memo2"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("BitBtn1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("Memo2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("BitBtn1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("Memo2"));
     });
 }

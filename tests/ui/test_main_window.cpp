@@ -389,3 +389,28 @@ TEST_F(MainWindowTest, AboutLinkOpensAFreshModalAboutWindow)
     QTest::keyClick(Control<QCheckBox>("cb_Namber"), Qt::Key_Return);
     EXPECT_EQ(Password().size(), 10);
 }
+
+// The window opens with the first control of its tab order focused and, once another window has
+// had the activation, gets back the control that had the focus: after another program, after the
+// About window.
+TEST_F(MainWindowTest, FocusStartsOnThePasswordAndComesBackWithTheWindow)
+{
+    Open();
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("EditPasw"));
+
+    Control<QWidget>("cb_Namber")->setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("cb_Namber"));
+
+    Control<QWidget>("cb_AUtoCopyToClip")->setFocus();
+    WhenAboutWindowOpens(window.get(), [] { QTest::keyClick(frmAbout, Qt::Key_Escape); });
+    QTest::mouseClick(Control<QLabel>("Label2"), Qt::LeftButton, {}, QPoint(10, 6));
+    window->activateWindow();  // as a desktop's window manager does when a dialog closes
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("cb_AUtoCopyToClip"));
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The length box on its own, range 3..50, with a neighbour to move focus to.
 class SpinEditTest : public ::testing::Test {
 protected:
@@ -100,6 +102,36 @@ TEST_F(SpinEditTest, SettingAndSteppingStayInRange)
     EXPECT_EQ(spin->text(), QStringLiteral("3"));
     spin->stepBy(1);
     EXPECT_EQ(spin->value(), 4);
+}
+
+// Up and Down, keys or buttons, step from the number as typed and only then bring it into range.
+TEST_F(SpinEditTest, SteppingStartsFromTheTypedNumber)
+{
+    const auto upButton = [this] { return QPoint(spin->width() - 4, 4); };
+    const auto downButton = [this] { return QPoint(spin->width() - 4, spin->height() - 4); };
+    const struct {
+        QString typed;
+        std::function<void()> step;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("1"), [this] { QTest::keyClick(spin, Qt::Key_Up); }, QStringLiteral("3")},
+        {QStringLiteral("99"), [this] { QTest::keyClick(spin, Qt::Key_Down); }, QStringLiteral("50")},
+        {QStringLiteral("2"), [this] { QTest::keyClick(spin, Qt::Key_Down); }, QStringLiteral("3")},
+        {QStringLiteral("99"), [this] { QTest::keyClick(spin, Qt::Key_Up); }, QStringLiteral("50")},
+        {QStringLiteral("10"), [this] { QTest::keyClick(spin, Qt::Key_Down); }, QStringLiteral("9")},
+        {QStringLiteral("-"), [this] { QTest::keyClick(spin, Qt::Key_Up); }, QStringLiteral("4")},
+        {QStringLiteral("1"), [&] { QTest::mouseClick(spin, Qt::LeftButton, {}, upButton()); },
+         QStringLiteral("3")},
+        {QStringLiteral("99"), [&] { QTest::mouseClick(spin, Qt::LeftButton, {}, downButton()); },
+         QStringLiteral("50")},
+    };
+    for (const auto& c : cases) {
+        spin->setFocus();
+        Type(c.typed);
+        c.step();
+        EXPECT_EQ(spin->text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(spin->value(), c.shown.toInt()) << c.typed.toStdString();
+    }
 }
 
 TEST_F(SpinEditTest, ReturnKeepsTheTypedTextAndIsLeftToTheWindow)

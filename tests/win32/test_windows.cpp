@@ -1,6 +1,7 @@
 // The Win32 windows, made for real and driven through their messages: clicks, keys through the
 // dialog message loop, focus moving; read back through the controls and the clipboard.
 #include "Shell.h"
+#include "WideText.h"
 #include "frmAbout_U.form.h"
 #include "frmAbout_U.h"
 #include "frmMain_U.form.h"
@@ -76,6 +77,45 @@ void Type(HWND dialog, const std::wstring& text)
 {
     for (wchar_t c : text) PostMessageW(GetFocus(), WM_CHAR, c, 1);
     Pump(dialog);
+}
+
+// The same with Shift held down, as IsDialogMessage and the controls read it.
+void ShiftKey(HWND dialog, UINT key)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] |= 0x80;
+    SetKeyboardState(keys);
+    Key(dialog, key);
+    keys[VK_SHIFT] &= 0x7F;
+    SetKeyboardState(keys);
+}
+
+// Another program's window takes the activation and the focus, then goes, and `window` is
+// activated again.
+void AwayAndBack(HWND window)
+{
+    HWND elsewhere =
+        CreateWindowExW(0, WC_EDITW, L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(elsewhere);
+    SetFocus(elsewhere);
+    Pump(window);
+    EXPECT_EQ(GetFocus(), elsewhere);
+    DestroyWindow(elsewhere);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    Pump(window);
+}
+
+// Runs `check` from inside the About window's own modal loop, as soon as it runs.
+void WhileAboutIsOpen(std::function<void()> check)
+{
+    static std::function<void()> pending;
+    pending = std::move(check);
+    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        pending();
+    });
 }
 
 std::wstring Clipboard()
@@ -378,6 +418,42 @@ TEST_F(MainWindow, LengthBoxRefusesLettersAndStepsWithinTheRange)
     EXPECT_EQ(TextOf(Control("SpinEdit1")), L"3");
 }
 
+// Up and Down, keys or buttons, step from the number as typed and only then bring it into range.
+TEST_F(MainWindow, SteppingTheLengthStartsFromTheTypedNumber)
+{
+    Open();
+    const auto arrow = [this](bool up) {
+        HWND arrows = window_->UpDown("SpinEdit1");
+        RECT r;
+        GetClientRect(arrows, &r);
+        const LPARAM at = MAKELPARAM(r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
+        SendMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(arrows, WM_LBUTTONUP, 0, at);
+        Pump(Handle());
+    };
+    const struct {
+        const wchar_t* typed;
+        std::function<void()> step;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"1", [this] { Key(Handle(), VK_UP); }, L"3"},
+        {L"99", [this] { Key(Handle(), VK_DOWN); }, L"50"},
+        {L"2", [this] { Key(Handle(), VK_DOWN); }, L"3"},
+        {L"10", [this] { Key(Handle(), VK_DOWN); }, L"9"},
+        {L"", [this] { Key(Handle(), VK_UP); }, L"4"},
+        {L"1", [&] { arrow(true); }, L"3"},
+        {L"99", [&] { arrow(false); }, L"50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed " << Utf8(c.typed));
+        Focus("SpinEdit1");
+        SetWindowTextW(Control("SpinEdit1"), L"");
+        Type(Handle(), c.typed);
+        c.step();
+        EXPECT_EQ(TextOf(Control("SpinEdit1")), c.shown);
+    }
+}
+
 TEST_F(MainWindow, LeavingTheLengthBoxBringsItsTextIntoRange)
 {
     Open();
@@ -403,6 +479,35 @@ TEST_F(MainWindow, TabFollowsTheDesignedOrder)
                                             "cb_StrochLat", "cb_RusAlf", "cb_Namber",   "cb_AUtoCopyToClip",
                                             "BitBtn1",      "EditPasw"};
     EXPECT_EQ(visited, expected);
+}
+
+// The window opens with the first control of its tab order focused and, once another program has
+// had the activation, gets back the control that had the focus.
+TEST_F(MainWindow, FocusStartsOnThePasswordFieldAndComesBackWithTheWindow)
+{
+    Open();
+    EXPECT_EQ(FocusedName(), "EditPasw");
+
+    Focus("cb_Namber");
+    AwayAndBack(Handle());
+    EXPECT_EQ(FocusedName(), "cb_Namber");
+}
+
+TEST_F(MainWindow, FocusComesBackWhenTheAboutWindowCloses)
+{
+    Open();
+    Focus("cb_AUtoCopyToClip");
+    bool ran = false;
+    WhileAboutIsOpen([&] {
+        ran = true;
+        ASSERT_NE(frmAbout, nullptr);
+        PostMessageW(frmAbout->Handle(), WM_CLOSE, 0, 0);
+    });
+    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
+    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    Pump(Handle());
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(FocusedName(), "cb_AUtoCopyToClip");
 }
 
 TEST_F(MainWindow, EscapeClosesNothing)
@@ -490,17 +595,6 @@ TEST_F(MainWindow, ScreenReadersHearThePasswordFieldByItsDesignedName)
     EXPECT_EQ(AccessibleName(Control("EditPasw")), L"Пароль");
 }
 
-// Runs `check` from inside the About window's own modal loop, as soon as it runs.
-void WhileAboutIsOpen(std::function<void()> check)
-{
-    static std::function<void()> pending;
-    pending = std::move(check);
-    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        pending();
-    });
-}
-
 TEST_F(MainWindow, AboutIsModalShowsTheVersionAndHandsLinksToTheShell)
 {
     Open();
@@ -547,6 +641,44 @@ TEST_F(MainWindow, EnterClosesTheAboutWindow)
     NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
     SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
     EXPECT_TRUE(ran);
+    EXPECT_EQ(frmAbout, nullptr);
+}
+
+// Tab and Shift+Tab go between the memo and OK (the memo asks its window for the next control);
+// a control focused when another program takes the activation has the focus again when it is back.
+TEST_F(MainWindow, AboutTabsBetweenItsMemoAndOkAndKeepsItsFocus)
+{
+    Open();
+    std::vector<std::string> visited;
+    WhileAboutIsOpen([&] {
+        ASSERT_NE(frmAbout, nullptr);
+        HWND about = frmAbout->Handle();
+        const auto focused = [&] {
+            for (const char* name : {"Memo2", "BitBtn1"}) {
+                if (GetFocus() == frmAbout->Control(name))
+                    return std::string(name);
+            }
+            return std::string("(other)");
+        };
+        visited.push_back(focused());
+        for (const bool shift : {false, false, true, true}) {
+            if (shift)
+                ShiftKey(about, VK_TAB);
+            else
+                Key(about, VK_TAB);
+            visited.push_back(focused());
+        }
+        AwayAndBack(about);
+        visited.push_back(focused());
+        Key(about, VK_TAB);
+        AwayAndBack(about);
+        visited.push_back(focused());
+        PostMessageW(about, WM_CLOSE, 0, 0);
+    });
+    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
+    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    const std::vector<std::string> expected{"Memo2", "BitBtn1", "Memo2", "BitBtn1", "Memo2", "Memo2", "BitBtn1"};
+    EXPECT_EQ(visited, expected);
     EXPECT_EQ(frmAbout, nullptr);
 }
 
