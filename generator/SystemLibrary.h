@@ -2,8 +2,8 @@
 
 // Windows only. Windows looks for a DLL that is not one of its KnownDLLs in the program's own folder
 // first, and a portable program sits in folders such as Downloads, where a browser may have saved
-// any DLL. So the program imports only KnownDLLs (and Common Controls, bound by its manifest) and
-// loads every other DLL from the system folder.
+// any DLL. So the program imports at start only KnownDLLs, binds its other imports late, once the
+// search is limited (win32/CMakeLists.txt), and loads every other DLL from the system folder.
 
 #include <windows.h>
 
