@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through ctest, with no display needed;
-# then builds the toolkit-free core for Windows and runs its tests under Wine (scripts/test-windows.sh),
-# unless PASSGEN_TEST_WINDOWS=0.
+# then builds the toolkit-free core for Windows and runs its tests under Wine (scripts/test-windows.sh)
+# and makes and checks the release archives (scripts/test-package.sh), unless PASSGEN_TEST_WINDOWS=0.
 # Usage: scripts/test.sh [build-dir [extra cmake options...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,4 +15,5 @@ ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 
 if [ "${PASSGEN_TEST_WINDOWS:-1}" != 0 ]; then
     ./scripts/test-windows.sh build-windows
+    ./scripts/test-package.sh
 fi

@@ -1,4 +1,5 @@
 #include "FormWindow.h"
+#include "SystemLibrary.h"
 
 #include <commctrl.h>
 #include <initguid.h>  // defines the accessibility GUIDs below in this file
@@ -90,6 +91,28 @@ DWORD StyleOf(const TControlRow& row)
         case TControlKind::Panel: break;
     }
     return style;
+}
+
+// uxtheme.dll is not one of the KnownDLLs: the themed check box's functions come from the system
+// folder, and without them the boxes keep the classic look.
+struct TThemeFunctions {
+    template <typename TFunction>
+    static TFunction Load(const char* name)
+    {
+        return SystemFunction<TFunction>(L"uxtheme.dll", name);
+    }
+    decltype(&GetWindowTheme) getWindowTheme = Load<decltype(&GetWindowTheme)>("GetWindowTheme");
+    decltype(&DrawThemeParentBackground) drawThemeParentBackground =
+        Load<decltype(&DrawThemeParentBackground)>("DrawThemeParentBackground");
+    decltype(&GetThemePartSize) getThemePartSize = Load<decltype(&GetThemePartSize)>("GetThemePartSize");
+    decltype(&DrawThemeBackground) drawThemeBackground =
+        Load<decltype(&DrawThemeBackground)>("DrawThemeBackground");
+};
+
+const TThemeFunctions& Theme()
+{
+    static const TThemeFunctions functions;
+    return functions;
 }
 
 }  // namespace
@@ -408,7 +431,8 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     if (draw.dwDrawStage != CDDS_PREPAINT)
         return std::nullopt;
     HWND box = draw.hdr.hwndFrom;
-    HTHEME theme = GetWindowTheme(box);
+    const TThemeFunctions& ux = Theme();
+    HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr;
     if (!theme)
         return CDRF_DODEFAULT;  // the classic look takes the colour from WM_CTLCOLORSTATIC
     const TControlRow& row = *RowOf(box);
@@ -424,12 +448,12 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
 
     HDC dc = draw.hdc;
     RECT area = draw.rc;
-    DrawThemeParentBackground(box, dc, &area);
+    ux.drawThemeParentBackground(box, dc, &area);
     SIZE glyph{Scale(13), Scale(13)};
-    GetThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
+    ux.getThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
     const int middle = (area.top + area.bottom) / 2;
     RECT glyphRect{area.left, middle - glyph.cy / 2, area.left + glyph.cx, middle - glyph.cy / 2 + glyph.cy};
-    DrawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
+    ux.drawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
 
     const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
     const COLORREF colour =

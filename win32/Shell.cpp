@@ -1,4 +1,5 @@
 #include "Shell.h"
+#include "SystemLibrary.h"
 
 #include <shellapi.h>
 
@@ -8,18 +9,10 @@ using TShellExecuteW = decltype(&ShellExecuteW);
 
 // Shell32, and the DLLs it brings along, load the first time a link is opened rather than with the
 // program: they are a good part of the window's start-up time under Wine, and most runs open no
-// link. By full path, so no DLL of the same name elsewhere on the search path stands in for it.
+// link.
 TShellExecuteW ShellExecuteFunction()
 {
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    const std::wstring path = std::wstring(folder, length) + L"\\shell32.dll";
-    const HMODULE shell32 = LoadLibraryW(path.c_str());
-    if (!shell32)
-        return nullptr;
-    return reinterpret_cast<TShellExecuteW>(reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")));
+    return SystemFunction<TShellExecuteW>(L"shell32.dll", "ShellExecuteW");
 }
 
 class TDesktopShell final : public TShell {

@@ -1,6 +1,7 @@
 #include "ExecutablePath.h"
 #include "ProcessGuard.h"
 #include "Shell.h"
+#include "SystemLibrary.h"
 #include "frmMain_U.h"
 
 #include <commctrl.h>
@@ -8,6 +9,16 @@
 #include <windows.h>
 
 #include <objbase.h>
+
+// Before the other constructors of the program and its runtime, among them the stack protector's,
+// which loads the system's cryptography DLLs to draw its guard value.
+[[gnu::constructor(101)]] static void BeforeAnyDllIsLoaded()
+{
+    LoadDllsFromSystemFolderOnly();
+    // Wine's uxtheme binds msimg32 when it first draws, searching the folders the process started
+    // with rather than the system folder alone; loaded from there now, it is found already loaded.
+    LoadSystemLibrary(L"msimg32.dll");
+}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
