@@ -183,9 +183,9 @@ void TfrmMain::ShowPassword(std::u16string_view password)
     ui->EditPasw->selectAll();
 }
 
-void TfrmMain::CopySecret(std::u16string_view password)
+bool TfrmMain::CopySecret(std::u16string_view password)
 {
-    CopySecretToClipboard(FromUtf16(password));
+    return CopySecretToClipboard(FromUtf16(password));
 }
 
 void TfrmMain::SetGenerateEnabled(bool enabled)

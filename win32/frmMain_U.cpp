@@ -277,9 +277,9 @@ void TfrmMain::ShowPassword(std::u16string_view password)
     SendMessageW(Control("EditPasw"), EM_SETSEL, 0, -1);
 }
 
-void TfrmMain::CopySecret(std::u16string_view password)
+bool TfrmMain::CopySecret(std::u16string_view password)
 {
-    CopySecretToClipboard(Handle(), password);
+    return CopySecretToClipboard(Handle(), password);
 }
 
 void TfrmMain::SetGenerateEnabled(bool enabled)
