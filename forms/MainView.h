@@ -32,8 +32,8 @@ public:
     // Replaces the password field's text and selects all of it.
     virtual void ShowPassword(std::u16string_view password) = 0;
     // Puts the password on the clipboard, marked as a secret that clipboard histories leave out.
-    // Returns false when it did not get there (another program held the clipboard throughout); the
-    // clipboard then holds what it held before.
+    // Returns false when it did not get there, because another program held the clipboard
+    // throughout; the clipboard is then left as it was.
     virtual bool CopySecret(std::u16string_view password) = 0;
     virtual void SetGenerateEnabled(bool enabled) = 0;
 
