@@ -1,6 +1,7 @@
 #include "ExecutablePath.h"
 #include "ProcessGuard.h"
 #include "ProgramSetup.h"
+#include "TerminationSignals.h"
 #include "frmMain_U.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     SetUpProgram();
 
     frmMain = new TfrmMain(ProgramSettingsPath());
+    CloseWindowsOnTerminationSignals();
     frmMain->show();
     const int result = app.exec();
     delete frmMain;

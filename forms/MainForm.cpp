@@ -12,6 +12,9 @@ constexpr std::string_view ReadFailedMessage = "#204 Невозможно про
 constexpr std::string_view WriteFailedMessage = "#203 Невозможно сохранить файл конфигурации!  ";
 constexpr std::string_view NoGroupCaption = "ОШИБКА";
 constexpr std::string_view NoGroupMessage = "Необходимо выбрать хотябы один параметр генерации пароля!";
+constexpr std::string_view ClipboardBusyMessage =
+    "Пароль не скопирован в буфер обмена: его занимает другая программа. Пароль показан в поле, его можно "
+    "скопировать вручную.";
 constexpr std::string_view NoRandomSourceMessage =
     "Не удалось подготовить надёжный источник случайных чисел. Пароли создаваться не будут.";
 
@@ -108,8 +111,8 @@ void TMainForm::BitBtn1Click()
     }
     const TWipedPassword password(std::move(drawn));
     view_.ShowPassword(password.View());
-    if (options_.Checked(TBox::cb_AUtoCopyToClip))
-        view_.CopySecret(password.View());
+    if (options_.Checked(TBox::cb_AUtoCopyToClip) && !view_.CopySecret(password.View()))
+        view_.ShowMessage(ClipboardBusyMessage);
 }
 
 void TMainForm::Label2Click()

@@ -32,7 +32,9 @@ public:
     // Replaces the password field's text and selects all of it.
     virtual void ShowPassword(std::u16string_view password) = 0;
     // Puts the password on the clipboard, marked as a secret that clipboard histories leave out.
-    virtual void CopySecret(std::u16string_view password) = 0;
+    // Returns false when it did not get there, because another program held the clipboard
+    // throughout; the clipboard is then left as it was.
+    virtual bool CopySecret(std::u16string_view password) = 0;
     virtual void SetGenerateEnabled(bool enabled) = 0;
 
     // A plain message box with an OK button, owned by the window.

@@ -4,8 +4,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-void CopySecretToClipboard(const QString& password)
+bool CopySecretToClipboard(const QString& password)
 {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
     auto* data = new QMimeData;
     data->setText(password);
 #if defined(Q_OS_WIN)
@@ -18,5 +21,6 @@ void CopySecretToClipboard(const QString& password)
 #else
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
 #endif
-    QGuiApplication::clipboard()->setMimeData(data);  // the clipboard takes ownership
+    clipboard->setMimeData(data);  // the clipboard takes ownership
+    return true;
 }

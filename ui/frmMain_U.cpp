@@ -87,6 +87,9 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     connect(ui->Label2, &TLinkLabel::clicked, this, &TfrmMain::Label2Click);
     connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { form_->LengthValueChanged(value); });
     connect(ui->SpinEdit1, &QSpinBox::textChanged, this, [this] { form_->LengthTextChanged(); });
+    // The session manager asks for the data to be saved before the session ends, when the program
+    // may be ended at any moment: the window closes then, as it would at the user's close.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
     FormCreate();
 }
 
@@ -129,9 +132,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// However the window is closed (by the user, the window system, the session manager or a
+// termination signal), the settings are saved and the password leaves the window. setText, unlike
+// clear, keeps no undo step that holds the old text.
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     FormClose();
+    ui->EditPasw->setText(QString());
     event->accept();
 }
 
@@ -183,9 +190,9 @@ void TfrmMain::ShowPassword(std::u16string_view password)
     ui->EditPasw->selectAll();
 }
 
-void TfrmMain::CopySecret(std::u16string_view password)
+bool TfrmMain::CopySecret(std::u16string_view password)
 {
-    CopySecretToClipboard(FromUtf16(password));
+    return CopySecretToClipboard(FromUtf16(password));
 }
 
 void TfrmMain::SetGenerateEnabled(bool enabled)

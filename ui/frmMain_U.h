@@ -55,7 +55,7 @@ private:
     void ShowLength(int length) override;
     void ShowStrength(const TStrengthText& strength) override;
     void ShowPassword(std::u16string_view password) override;
-    void CopySecret(std::u16string_view password) override;
+    bool CopySecret(std::u16string_view password) override;
     void SetGenerateEnabled(bool enabled) override;
     void ShowMessage(std::string_view text) override;
     void ShowWarning(std::string_view caption, std::string_view text) override;

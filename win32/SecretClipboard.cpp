@@ -6,25 +6,68 @@
 
 namespace {
 
-// Memory handed to the clipboard, which owns it once SetClipboardData succeeds.
-HGLOBAL CopyToGlobal(const void* data, std::size_t size)
-{
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!memory)
-        return nullptr;
-    std::memcpy(GlobalLock(memory), data, size);
-    GlobalUnlock(memory);
-    return memory;
-}
+// Another program may have the clipboard open for a moment (a clipboard manager reading what was
+// just copied); the copy asks again this often, for this long.
+constexpr DWORD RetryMs = 20;
+constexpr ULONGLONG PatienceMs = 1000;
 
-bool Put(UINT format, const void* data, std::size_t size)
+// A block of memory for the clipboard, which owns it once it has been handed over. A block that
+// was not taken is freed, wiped first when it held the password.
+class TClipboardBlock {
+public:
+    TClipboardBlock(const void* data, std::size_t size, std::size_t capacity, bool secret)
+        : memory_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, capacity)), capacity_(capacity), secret_(secret)
+    {
+        if (!memory_)
+            return;
+        void* bytes = GlobalLock(memory_);
+        if (!bytes) {
+            GlobalFree(memory_);
+            memory_ = nullptr;
+            return;
+        }
+        std::memcpy(bytes, data, size);
+        GlobalUnlock(memory_);
+    }
+    ~TClipboardBlock()
+    {
+        if (!memory_)
+            return;
+        if (secret_) {
+            if (void* bytes = GlobalLock(memory_)) {
+                SecureWipe(bytes, capacity_);
+                GlobalUnlock(memory_);
+            }
+        }
+        GlobalFree(memory_);
+    }
+    TClipboardBlock(const TClipboardBlock&) = delete;
+    TClipboardBlock& operator=(const TClipboardBlock&) = delete;
+
+    bool Ready() const { return memory_ != nullptr; }
+
+    // Hands the block to the open clipboard under `format`.
+    bool Put(UINT format)
+    {
+        if (!format || !SetClipboardData(format, memory_))
+            return false;
+        memory_ = nullptr;
+        return true;
+    }
+
+private:
+    HGLOBAL memory_;
+    std::size_t capacity_;
+    bool secret_;
+};
+
+bool OpenClipboardPatiently(HWND owner)
 {
-    HGLOBAL memory = CopyToGlobal(data, size);
-    if (!memory)
-        return false;
-    if (!SetClipboardData(format, memory)) {
-        GlobalFree(memory);
-        return false;
+    const ULONGLONG giveUp = GetTickCount64() + PatienceMs;
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount64() >= giveUp)
+            return false;
+        Sleep(RetryMs);
     }
     return true;
 }
@@ -33,29 +76,33 @@ bool Put(UINT format, const void* data, std::size_t size)
 
 bool CopySecretToClipboard(HWND owner, std::u16string_view password)
 {
-    if (!OpenClipboard(owner))
-        return false;
-    EmptyClipboard();
-    // The text goes straight from the password into the clipboard's memory, terminator included,
-    // so no copy of it is left behind here.
+    // Everything is made ready before the clipboard is opened, so that once it has been emptied only
+    // the hand-overs are left. The text goes straight from the password into the clipboard's memory,
+    // its terminator included, so no other copy of it is made.
     const std::size_t bytes = password.size() * sizeof(char16_t);
-    bool done = false;
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + sizeof(char16_t))) {
-        std::memcpy(GlobalLock(memory), password.data(), bytes);
-        GlobalUnlock(memory);
-        done = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-        if (!done) {
-            SecureWipe(GlobalLock(memory), bytes);
-            GlobalUnlock(memory);
-            GlobalFree(memory);
-        }
+    TClipboardBlock text(password.data(), bytes, bytes + sizeof(char16_t), true);
+    const DWORD no = 0;
+    TClipboardBlock exclude(&no, sizeof no, sizeof no, false);
+    TClipboardBlock history(&no, sizeof no, sizeof no, false);
+    TClipboardBlock cloud(&no, sizeof no, sizeof no, false);
+    const UINT excludeFormat = RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
+    const UINT historyFormat = RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+    const UINT cloudFormat = RegisterClipboardFormatW(L"CanUploadToCloudClipboard");
+    if (!text.Ready() || !exclude.Ready() || !history.Ready() || !cloud.Ready())
+        return false;
+
+    if (!OpenClipboardPatiently(owner))
+        return false;
+    if (!EmptyClipboard()) {
+        CloseClipboard();
+        return false;
     }
-    if (done) {
-        const DWORD no = 0;
-        Put(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing"), &no, sizeof no);
-        Put(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory"), &no, sizeof no);
-        Put(RegisterClipboardFormatW(L"CanUploadToCloudClipboard"), &no, sizeof no);
-    }
+    // The marks go first: the password is never on the clipboard without them.
+    const bool done = exclude.Put(excludeFormat) && history.Put(historyFormat) && cloud.Put(cloudFormat) &&
+                      text.Put(CF_UNICODETEXT);
+    // What was there before is gone by now; rather nothing than marks without a text.
+    if (!done)
+        EmptyClipboard();
     CloseClipboard();
     return done;
 }

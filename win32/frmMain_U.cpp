@@ -178,6 +178,13 @@ std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPAR
             form_->FormClose();
             DestroyWindow(Handle());
             return 0;
+        // The session ends (log-off, shutdown) once every program has answered: the process may be
+        // ended as soon as this returns, so the settings are saved here, as a close saves them.
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            if (wParam)
+                form_->FormClose();
+            return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         default: return std::nullopt;
     }
@@ -276,9 +283,9 @@ void TfrmMain::ShowPassword(std::u16string_view password)
     SendMessageW(Control("EditPasw"), EM_SETSEL, 0, -1);
 }
 
-void TfrmMain::CopySecret(std::u16string_view password)
+bool TfrmMain::CopySecret(std::u16string_view password)
 {
-    CopySecretToClipboard(Handle(), password);
+    return CopySecretToClipboard(Handle(), password);
 }
 
 void TfrmMain::SetGenerateEnabled(bool enabled)

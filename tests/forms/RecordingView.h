@@ -33,7 +33,13 @@ public:
     }
     void ShowStrength(const TStrengthText& shown) override { strength = shown; }
     void ShowPassword(std::u16string_view shown) override { passwords.emplace_back(shown); }
-    void CopySecret(std::u16string_view copied) override { clipboard.emplace_back(copied); }
+    bool CopySecret(std::u16string_view copied) override
+    {
+        if (clipboardBusy)
+            return false;
+        clipboard.emplace_back(copied);
+        return true;
+    }
     void SetGenerateEnabled(bool enabled) override { generateEnabled = enabled; }
     void ShowMessage(std::string_view text) override { messages.push_back({false, {}, std::string(text)}); }
     void ShowWarning(std::string_view caption, std::string_view text) override
@@ -56,6 +62,7 @@ public:
     TStrengthText strength;
     std::vector<std::u16string> passwords;
     std::vector<std::u16string> clipboard;
+    bool clipboardBusy = false;  // another program holds the clipboard
     bool generateEnabled = true;
     std::vector<TMessage> messages;
     int aboutOpened = 0;

@@ -150,6 +150,30 @@ TEST_F(MainFormTest, GenerateShowsAPasswordOfTheTypedLengthAndCopiesOnlyWhenAske
     EXPECT_EQ(view.clipboard, std::vector<std::u16string>{view.passwords[1]});
 }
 
+// Another program holding the clipboard keeps the password from it: the user is told, and the
+// password stays in its field to be copied by hand. A free clipboard takes the next one silently.
+TEST_F(MainFormTest, APasswordTheClipboardRefusedIsReportedAndStaysShown)
+{
+    WriteSettings("[Checked]\ncb_AUtoCopyToClip=1\n");
+    Create();
+    view.clipboardBusy = true;
+    form->BitBtn1Click();
+    ASSERT_EQ(view.passwords.size(), 1u);
+    EXPECT_TRUE(view.clipboard.empty());
+    EXPECT_EQ(
+        view.messages,
+        (std::vector<TRecordingView::TMessage>{
+            {false, "",
+             "Пароль не скопирован в буфер обмена: его занимает другая программа. Пароль показан в поле, его "
+             "можно скопировать вручную."}}));
+
+    view.clipboardBusy = false;
+    form->BitBtn1Click();
+    ASSERT_EQ(view.passwords.size(), 2u);
+    EXPECT_EQ(view.clipboard, std::vector<std::u16string>{view.passwords[1]});
+    EXPECT_EQ(view.messages.size(), 1u);
+}
+
 TEST_F(MainFormTest, NoGroupChosenWarnsAndChangesNothing)
 {
     WriteSettings("[Checked]\ncb_Namber=0\ncb_LatinAlf=0\ncb_AUtoCopyToClip=1\n");

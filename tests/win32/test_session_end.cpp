@@ -1,0 +1,131 @@
+// A log-off as Wine makes one: the program runs as a process of its own, and `wineboot
+// --end-session` asks every window whether the session may end, tells it that it does, and then
+// ends every process still there. This test process makes no window, so the log-off passes it by.
+// Usage: test_win32_session PASSGEN-EXE [GoogleTest options]
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::filesystem::path program;
+
+bool RunsUnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The visible main window of the process `id`, once it is up.
+HWND MainWindowOf(DWORD id)
+{
+    for (int tries = 0; tries < 600; ++tries) {
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"TfrmMain", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"TfrmMain", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == id && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+HWND ChildWithText(HWND parent, const std::wstring& text)
+{
+    struct TSearch {
+        const std::wstring& text;
+        HWND found;
+    } search{text, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<TSearch*>(data);
+            wchar_t caption[256] = L"";
+            GetWindowTextW(child, caption, 256);
+            if (search.text != caption)
+                return TRUE;
+            search.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Runs `command` and returns its exit code once it has ended.
+DWORD RunToEnd(std::wstring command)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return static_cast<DWORD>(-1);
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = static_cast<DWORD>(-1);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST(SessionEnd, ALogOffSavesTheSessionsChanges)
+{
+    if (!RunsUnderWine())
+        GTEST_SKIP() << "only Wine's log-off can be started by a test";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("passgen-session-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / "passgen.exe";
+    const std::filesystem::path settings = folder / "passgen.INI";
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(settings, std::ios::binary) << "[Checked]\r\nSpinEdit1=17\r\n";
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + copy.wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                               &startup, &process));
+    CloseHandle(process.hThread);
+    const HWND window = MainWindowOf(process.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    const HWND autoCopy = ChildWithText(window, L"Автоматически копировать в буфер обмена");
+    ASSERT_NE(autoCopy, nullptr);
+    SendMessageW(autoCopy, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(autoCopy, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    EXPECT_EQ(RunToEnd(L"wineboot.exe --end-session"), 0u);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+
+    const std::string saved = ReadFile(settings);
+    EXPECT_NE(saved.find("SpinEdit1=17\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("cb_AUtoCopyToClip=1\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Form]\r\nTop="), std::string::npos) << saved;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: test_win32_session PASSGEN-EXE [GoogleTest options]\n");
+        return 2;
+    }
+    program = argv[1];
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,51 @@
+#include "TerminationSignals.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The handler only writes a byte into this pair's one end; the event loop reads it at the other.
+int wakeUp[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const int saved = errno;
+    const char byte = 0;
+    // A full socket already holds a wake-up that has not been read: nothing is lost.
+    [[maybe_unused]] const ssize_t written = write(wakeUp[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+void CloseWindowsOnTerminationSignals()
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, wakeUp) != 0) {
+        std::cerr << "passgen: SIGTERM and SIGHUP will end the program without saving: " << std::strerror(errno)
+                  << '\n';
+        return;
+    }
+    auto* notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char bytes[16];
+        while (read(wakeUp[0], bytes, sizeof bytes) > 0) {
+        }
+        QApplication::closeAllWindows();
+    });
+
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
