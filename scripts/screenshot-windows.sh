@@ -17,6 +17,7 @@ work=$(mktemp -d)
 xvfb_pid=
 export WINEPREFIX
 WINEPREFIX=$(realpath "$dir")/wine-gui
+scripts/wine-fonts.sh "$WINEPREFIX"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
     /usr/lib/wine/wineserver -k 2>/dev/null || true

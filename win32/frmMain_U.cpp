@@ -73,13 +73,6 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// The generate button's picture (passgen.rc) at the window's DPI; the icon holds one image per
-// DPI step.
-HICON LoadPicture(const wchar_t* name, int size)
-{
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
-}
-
 TRect RectOf(const RECT& r)
 {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -100,7 +93,7 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
     FitLabels();
     BindBoxes();
     SetWindowSubclass(Control("SpinEdit1"), LengthEditProc, 0, 0);
-    LoadPictures();
+    SetPicture("BitBtn1", L"GENERATE", L"GENERATE_DISABLED");
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
                                         std::move(randomSource));
     form_->FormCreate();
@@ -109,25 +102,6 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
 TfrmMain::~TfrmMain()
 {
     form_.reset();
-    DestroyIcon(picture_);
-    DestroyIcon(disabledPicture_);
-}
-
-void TfrmMain::LoadPictures()
-{
-    HICON oldPicture = picture_;
-    HICON oldDisabledPicture = disabledPicture_;
-    picture_ = LoadPicture(L"GENERATE", Scale(16));
-    disabledPicture_ = LoadPicture(L"GENERATE_DISABLED", Scale(16));
-    SendMessageW(Control("BitBtn1"), BM_SETIMAGE, IMAGE_ICON,
-                 reinterpret_cast<LPARAM>(generateEnabled_ ? picture_ : disabledPicture_));
-    DestroyIcon(oldPicture);
-    DestroyIcon(oldDisabledPicture);
-}
-
-void TfrmMain::DpiChanged()
-{
-    LoadPictures();
 }
 
 int TfrmMain::Run(HWND dialog)
@@ -284,10 +258,7 @@ void TfrmMain::CopySecret(std::u16string_view password)
 
 void TfrmMain::SetGenerateEnabled(bool enabled)
 {
-    HWND button = Control("BitBtn1");
-    generateEnabled_ = enabled;
-    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(enabled ? picture_ : disabledPicture_));
-    EnableWindow(button, enabled);
+    EnableWindow(Control("BitBtn1"), enabled);
 }
 
 // A plain message carries the window's title as its caption.
