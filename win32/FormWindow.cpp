@@ -431,6 +431,19 @@ SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) cons
     return {(size.cx * 96 + dpi - 1) / dpi, (size.cy * 96 + dpi - 1) / dpi};
 }
 
+LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
+{
+    HWND box = Control(name);
+    SIZE glyph{Scale(13), Scale(13)};
+    if (HTHEME theme = GetWindowTheme(box)) {
+        HDC dc = GetDC(box);
+        GetThemePartSize(theme, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
+        ReleaseDC(box, dc);
+    }
+    const int dpi = static_cast<int>(dpi_);
+    return ((glyph.cx + Scale(4)) * 96 + dpi - 1) / dpi;
+}
+
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
 {
     HWND control = Control(name);

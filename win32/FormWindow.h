@@ -61,6 +61,8 @@ protected:
     RECT Bounds(std::string_view name) const { return bounds_[Index(name)]; }
     // The size a text takes in a control's font, at 96 dpi.
     SIZE TextSize(std::string_view name, const std::wstring& text) const;
+    // Where a check box's caption starts within it, at 96 dpi.
+    LONG CheckBoxCaptionLeft(std::string_view name) const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

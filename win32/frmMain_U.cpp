@@ -90,7 +90,7 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
     : TFormWindow(frmMain_U_Form::Form, WindowClass), shell_(shell)
 {
     Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
-    FitLabels();
+    FitCaptions();
     BindBoxes();
     SetWindowSubclass(Control("SpinEdit1"), LengthEditProc, 0, 0);
     SetPicture("BitBtn1", L"GENERATE", L"GENERATE_DISABLED");
@@ -117,15 +117,20 @@ int TfrmMain::Run(HWND dialog)
     return got == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
-// Labels grow to their text, so a fallback font wider than the designed one cuts no caption off.
-void TfrmMain::FitLabels()
+// Labels and one-line check boxes grow to their text, so a face wider than the designed one cuts no
+// caption off.
+void TfrmMain::FitCaptions()
 {
-    for (const char* name : {"Label1", "Label2"}) {
-        const SIZE text = TextSize(name, RowOf(name).text);
-        RECT bounds = Bounds(name);
-        bounds.right = std::max<LONG>(bounds.right, bounds.left + text.cx + 2);
+    for (const TControlRow& row : Table().controls) {
+        const bool box = row.kind == TControlKind::CheckBox && !Has(row.flags, TControlFlag::WordWrap);
+        if (!box && row.name != "Label1" && row.name != "Label2")
+            continue;
+        const SIZE text = TextSize(row.name, row.text);
+        RECT bounds = Bounds(row.name);
+        const LONG caption = box ? CheckBoxCaptionLeft(row.name) : 0;
+        bounds.right = std::max<LONG>(bounds.right, bounds.left + caption + text.cx + 2);
         bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
-        SetBounds(name, bounds);
+        SetBounds(row.name, bounds);
     }
 }
 

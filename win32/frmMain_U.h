@@ -28,7 +28,7 @@ private:
     LRESULT Notify(NMHDR& header);
     void LengthStep(int delta);
     void LengthLeft();
-    void FitLabels();
+    void FitCaptions();
 
     // TMainView
     void ShowBox(TBox box, bool checked, bool enabled) override;

@@ -320,8 +320,9 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
         MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
         EXPECT_EQ(r.left, window.Scale(row.x));
         EXPECT_EQ(r.top, window.Scale(row.y));
-        // Labels may grow to their text; nothing shrinks.
-        if (row.name == "Label1" || row.name == "Label2") {
+        // Labels and one-line check boxes may grow to their text; nothing shrinks.
+        const bool oneLineBox = row.kind == TControlKind::CheckBox && !Has(row.flags, TControlFlag::WordWrap);
+        if (row.name == "Label1" || row.name == "Label2" || oneLineBox) {
             EXPECT_GE(r.right, window.Scale(row.x + row.width));
         } else {
             EXPECT_EQ(r.right, window.Scale(row.x + row.width));
