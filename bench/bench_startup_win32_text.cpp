@@ -5,7 +5,8 @@
 // window showing these controls with visual styles can start faster.
 #include "bench_startup_win32_probe.h"
 
-#include "FormWindow.h"
+#include "FontFace.h"
+#include "FormTable.h"
 #include "frmMain_U.form.h"
 
 #include <commctrl.h>

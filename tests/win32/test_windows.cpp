@@ -1,5 +1,6 @@
 // The Win32 windows, made for real and driven through their messages: clicks, keys through the
 // dialog message loop, focus moving; read back through the controls and the clipboard.
+#include "FontFace.h"
 #include "Shell.h"
 #include "frmAbout_U.form.h"
 #include "frmAbout_U.h"
