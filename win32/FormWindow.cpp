@@ -27,8 +27,9 @@ TFunction User32Function(const char* name)
 }
 
 // Gives a control the name screen readers speak when no label names it, the first time one asks
-// for the control's accessible object: COM's accessibility services cost a start that shows
-// nothing. Without COM on the thread the control keeps the name Windows finds for it.
+// for the control's accessible object, before Windows makes that object: loading COM's
+// accessibility services at start would slow every start for no one. Without COM on the thread
+// the control keeps the name Windows finds for it.
 LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR name)
 {
     if (message == WM_GETOBJECT || message == WM_NCDESTROY) {
