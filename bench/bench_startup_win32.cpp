@@ -1,7 +1,8 @@
-// Start-up of the Windows program beside a bare Win32 window, measured in one run under the same
-// system: for each, the time from starting the process to the end of its window's first paint.
-// They run as child processes in turn, so that other processes' load falls on both alike, and the
-// medians are compared.
+// Start-up of the Windows program beside a bare Win32 window and the yardstick (the main window's
+// native controls and captions, nothing more), measured in one run under the same system: for
+// each, the time from starting the process to the end of its window's first paint. They run as
+// child processes in turn, so that other processes' load falls on all alike, and the medians are
+// compared.
 // Usage: bench_startup_win32 [runs]   (default 15 runs of each, after one warm-up run of each)
 #include <windows.h>
 
@@ -90,6 +91,7 @@ int main(int argc, char* argv[])
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::filesystem::path here = std::filesystem::path(self).parent_path();
     const auto bare = here / "bench_startup_win32_bare.exe";
+    const auto yardstick = here / "bench_startup_win32_text.exe";
     const auto program = here / "bench_startup_win32_main.exe";
 
     // The program reads its settings from a file that does not exist, in a folder made once here
@@ -103,19 +105,23 @@ int main(int argc, char* argv[])
 
     try {
         RunOnce(bare);  // warm the file cache and Wine's desktop
+        RunOnce(yardstick);
         RunOnce(program, settings);
-        std::vector<double> bareRuns, programRuns;
+        std::vector<double> bareRuns, yardstickRuns, programRuns;
         for (int i = 0; i < runs; ++i) {
             bareRuns.push_back(RunOnce(bare));
+            yardstickRuns.push_back(RunOnce(yardstick));
             programRuns.push_back(RunOnce(program, settings));
         }
         std::filesystem::remove_all(folder);
 
-        const TSummary b = Summarise(bareRuns), p = Summarise(programRuns);
+        const TSummary b = Summarise(bareRuns), y = Summarise(yardstickRuns), p = Summarise(programRuns);
         std::printf("start-up to first paint, median of %d runs of each, in turn (min-max)\n", runs);
         std::printf("  bare Win32 window: %7.1f ms  (%.1f-%.1f)\n", b.median, b.fastest, b.slowest);
+        std::printf("  yardstick:         %7.1f ms  (%.1f-%.1f)\n", y.median, y.fastest, y.slowest);
         std::printf("  main window:       %7.1f ms  (%.1f-%.1f)\n", p.median, p.fastest, p.slowest);
-        std::printf("  main against bare: time %.2f (target <= 1.10)\n", p.median / b.median);
+        std::printf("  main against yardstick: time %.2f (target <= 1.05)\n", p.median / y.median);
+        std::printf("  main against bare:      time %.2f\n", p.median / b.median);
     } catch (const std::exception& error) {
         std::filesystem::remove_all(folder);
         std::fprintf(stderr, "bench_startup_win32: %s\n", error.what());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its start-up benchmark (bench/bench_startup_win32*.cpp) and runs
-# the benchmark under Wine: the main window against a bare Win32 window, each from starting the
-# process to its first paint, runs taken in turn, medians compared. Also checks the size of
-# passgen.exe. Not part of the tests or CI.
+# the benchmark under Wine: the main window against a bare Win32 window and the yardstick (the main
+# window's native controls and captions alone), each from starting the process to its first paint,
+# runs taken in turn, medians compared. Also checks the size of passgen.exe. Not part of the tests
+# or CI.
 # Wine runs on a private Xvfb screen and in the build folder's own benchmark prefix,
 # <build-dir>/wine-bench (made here when missing, which takes half a minute), with one Wine server
 # kept for the whole run: without it every process would also pay for starting Wine's server and
@@ -25,6 +26,7 @@ work=$(mktemp -d)
 xvfb_pid=
 export WINEPREFIX
 WINEPREFIX=$(realpath "$dir")/wine-bench
+scripts/wine-fonts.sh "$WINEPREFIX"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
 cleanup() {

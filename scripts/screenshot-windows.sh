@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the Windows program under Wine on a virtual X server (Xvfb) and saves a picture of its main
-# window to docs/screenshot-windows.png. The program runs from a copy in a temporary folder, so it
+# window to docs/screenshot-windows.png, then clicks its «О программе» and saves the About window to
+# docs/screenshot-windows-about.png. The program runs from a copy in a temporary folder, so it
 # starts from its defaults and leaves no settings file behind. Wine runs in the window tests'
-# prefix, build-windows/wine-gui (made here when missing, which takes half a minute).
+# prefix, build-windows/wine-gui (made here when missing, which takes half a minute), with Wine's
+# Windows fonts.
 # Usage: scripts/screenshot-windows.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,13 +12,14 @@ cd "$(dirname "$0")/.."
 source scripts/x11.sh
 
 dir=${1:-build-windows}
-./scripts/deps.sh imagemagick x11-utils
+./scripts/deps.sh imagemagick x11-utils xdotool
 ./scripts/build-windows.sh "$dir"
 
 work=$(mktemp -d)
 xvfb_pid=
 export WINEPREFIX
 WINEPREFIX=$(realpath "$dir")/wine-gui
+scripts/wine-fonts.sh "$WINEPREFIX"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
     /usr/lib/wine/wineserver -k 2>/dev/null || true
@@ -41,3 +44,21 @@ sleep 2  # let it finish painting
 mkdir -p docs
 import -window "$window" docs/screenshot-windows.png
 echo "screenshot-windows.sh: saved docs/screenshot-windows.png"
+
+# The link «О программе» stands at 32, 267 in the main window's client area, which is all the X
+# window shows.
+xdotool mousemove --window "$window" 40 273 click 1
+about=
+for _ in $(seq 100); do
+    about=$(xwininfo -root -tree 2>/dev/null | awk '/"О программе"/ { print $1; exit }')
+    [ -n "$about" ] && break
+    sleep 0.1
+done
+if [ -z "$about" ]; then
+    echo "screenshot-windows.sh: the About window did not appear" >&2
+    exit 1
+fi
+xdotool mousemove 0 0  # the pointer off the window, so no link shows it
+sleep 2
+import -window "$about" docs/screenshot-windows-about.png
+echo "screenshot-windows.sh: saved docs/screenshot-windows-about.png"

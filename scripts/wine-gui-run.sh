@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs a Windows program that makes windows under Wine, on a private virtual X screen (Xvfb) and in
-# a prefix of its own: windows need a display, which the other tests' prefix runs without. Wine is
-# stopped afterwards, so the next run starts on its own screen. The program's exit status is this
-# script's.
+# a prefix of its own, with Wine's Windows fonts: windows need a display, which the other tests'
+# prefix runs without. Wine is stopped afterwards, so the next run starts on its own screen. The
+# program's exit status is this script's.
 # Usage: scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
 export WINEPREFIX=$1
 shift
+"$(dirname "$0")/wine-fonts.sh" "$WINEPREFIX"
 export WINEDEBUG=-all
 # Neither Mono nor Gecko: without these Wine offers to download them when it makes the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="

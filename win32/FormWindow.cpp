@@ -1,6 +1,8 @@
 #include "FormWindow.h"
 #include "SystemLibrary.h"
 
+#include "FontFace.h"
+
 #include <commctrl.h>
 #include <initguid.h>  // defines the accessibility GUIDs below in this file
 #include <oleacc.h>
@@ -25,16 +27,24 @@ TFunction User32Function(const char* name)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
-// Gives a control the name screen readers speak when no label names it. Without COM on the thread
+// Gives a control the name screen readers speak when no label names it, the first time one asks
+// for the control's accessible object, before Windows makes that object: loading COM's
+// accessibility services at start would slow every start for no one. Without COM on the thread
 // the control keeps the name Windows finds for it.
-void NameForScreenReaders(HWND control, const wchar_t* name)
+LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR name)
 {
-    IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                reinterpret_cast<void**>(&services))))
-        return;
-    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name);
-    services->Release();
+    if (message == WM_GETOBJECT || message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, NamedControlProc, 0);
+        IAccPropServices* services = nullptr;
+        if (message == WM_GETOBJECT &&
+            SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                       reinterpret_cast<void**>(&services)))) {
+            services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                     reinterpret_cast<const wchar_t*>(name));
+            services->Release();
+        }
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 COLORREF ColourOf(const TRowColour& colour)
@@ -130,7 +140,9 @@ TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass)
       controls_(row.controls.size()),
       upDowns_(row.controls.size()),
       colours_(row.controls.size()),
-      hints_(row.controls.size())
+      hints_(row.controls.size()),
+      linkTexts_(row.controls.size()),
+      pictures_(row.controls.size())
 {
     for (const TControlRow& control : row.controls) {
         bounds_.push_back({control.x, control.y, control.x + control.width, control.y + control.height});
@@ -149,6 +161,10 @@ TFormWindow::~TFormWindow()
         DestroyWindow(hwnd_);
     }
     for (const auto& [key, font] : fonts_) DeleteObject(font);
+    for (const TPicture& picture : pictures_) {
+        DestroyIcon(picture.normal);
+        DestroyIcon(picture.disabled);
+    }
 }
 
 int TFormWindow::Scale(int pixels) const
@@ -246,10 +262,14 @@ void TFormWindow::CreateControls()
         controls_[i] = control;
         if (row.kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        if (row.kind == TControlKind::Link)
+            SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        if (row.kind == TControlKind::Button)
+            SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (row.kind != TControlKind::SpinEdit)
             SetText(row.name, row.text);
         if (*row.accessible)
-            NameForScreenReaders(control, row.accessible);
+            SetWindowSubclass(control, NamedControlProc, 0, reinterpret_cast<DWORD_PTR>(row.accessible));
         if (row.kind == TControlKind::Edit)
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
         if (row.kind == TControlKind::SpinEdit) {
@@ -313,21 +333,8 @@ HFONT TFormWindow::FontOf(const TControlRow& row)
     font.lfUnderline = row.underline;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
-    lstrcpynW(font.lfFaceName, row.fontFamily, LF_FACESIZE);
-    HFONT made = CreateFontIndirectW(&font);
-    // Where the designed face is a bitmap font it has a few sizes and no bold of its own, which
-    // shows at any DPI but 96 and in every bold caption; its outline successor stands in for it.
-    HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, made);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    if (!(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE))) {
-        DeleteObject(made);
-        lstrcpynW(font.lfFaceName, L"Microsoft Sans Serif", LF_FACESIZE);
-        made = CreateFontIndirectW(&font);
-    }
+    lstrcpynW(font.lfFaceName, ResolvedFace(row.fontFamily).c_str(), LF_FACESIZE);
+    const HFONT made = CreateFontIndirectW(&font);
     fonts_[key] = made;
     return made;
 }
@@ -363,6 +370,10 @@ void TFormWindow::Layout()
     }
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
     for (const auto& [key, font] : oldFonts) DeleteObject(font);
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        if (pictures_[i].normalName)
+            LoadPicture(i);
+    }
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -386,6 +397,19 @@ SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) cons
     return {(size.cx * 96 + dpi - 1) / dpi, (size.cy * 96 + dpi - 1) / dpi};
 }
 
+LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
+{
+    HWND box = Control(name);
+    SIZE glyph{Scale(13), Scale(13)};
+    if (HTHEME theme = GetWindowTheme(box)) {
+        HDC dc = GetDC(box);
+        GetThemePartSize(theme, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
+        ReleaseDC(box, dc);
+    }
+    const int dpi = static_cast<int>(dpi_);
+    return ((glyph.cx + Scale(4)) * 96 + dpi - 1) / dpi;
+}
+
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
 {
     HWND control = Control(name);
@@ -393,13 +417,40 @@ void TFormWindow::SetText(std::string_view name, const std::wstring& text)
         SetWindowTextW(control, text.c_str());
         return;
     }
+    linkTexts_[Index(name)] = text;
     SetWindowTextW(control, (L"<a>" + text + L"</a>").c_str());
-    // The link takes the colour its parent gives static text, not the system's link colour.
-    LITEM item{};
-    item.mask = LIF_ITEMINDEX | LIF_STATE;
-    item.state = LIS_DEFAULTCOLORS;
-    item.stateMask = LIS_DEFAULTCOLORS;
-    SendMessageW(control, LM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TFormWindow::SetPicture(std::string_view name, const wchar_t* normal, const wchar_t* disabled)
+{
+    const std::size_t index = Index(name);
+    pictures_[index].normalName = normal;
+    pictures_[index].disabledName = disabled;
+    LoadPicture(index);
+}
+
+// Pictures come from icons with one image per DPI step, so none is stretched.
+void TFormWindow::LoadPicture(std::size_t index)
+{
+    TPicture& picture = pictures_[index];
+    const HICON oldNormal = picture.normal;
+    const HICON oldDisabled = picture.disabled;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    picture.normal =
+        static_cast<HICON>(LoadImageW(instance, picture.normalName, IMAGE_ICON, Scale(16), Scale(16), 0));
+    picture.disabled =
+        static_cast<HICON>(LoadImageW(instance, picture.disabledName, IMAGE_ICON, Scale(16), Scale(16), 0));
+    ShowPicture(index);
+    DestroyIcon(oldNormal);
+    DestroyIcon(oldDisabled);
+}
+
+void TFormWindow::ShowPicture(std::size_t index)
+{
+    const TPicture& picture = pictures_[index];
+    HWND button = controls_[index];
+    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON,
+                 reinterpret_cast<LPARAM>(IsWindowEnabled(button) ? picture.normal : picture.disabled));
 }
 
 void TFormWindow::SetTextColour(std::string_view name, std::optional<COLORREF> colour)
@@ -509,6 +560,33 @@ void TFormWindow::PaintGroupBox(HWND groupBox)
     EndPaint(groupBox, &paint);
 }
 
+// A link in its designed face, weight, underline and colour, which the SysLink control would draw in
+// the system's link colour and its own underline. The control itself still answers the mouse, the
+// keyboard and screen readers, which hear a link.
+void TFormWindow::PaintLink(HWND link, HDC dc)
+{
+    const TControlRow& row = *RowOf(link);
+    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
+    RECT area;
+    GetClientRect(link, &area);
+    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
+    SetTextColor(dc, IsWindowEnabled(link) ? colours_[index].value_or(GetSysColor(COLOR_HOTLIGHT))
+                                           : GetSysColor(COLOR_GRAYTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    const wchar_t* text = linkTexts_[index].c_str();
+    constexpr UINT format = DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP;
+    RECT measured = area;
+    DrawTextW(dc, text, -1, &measured, format | DT_CALCRECT);
+    DrawTextW(dc, text, -1, &area, format);
+    if (GetFocus() == link && !(SendMessageW(link, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+        InflateRect(&measured, 1, 0);
+        IntersectRect(&measured, &measured, &area);
+        DrawFocusRect(dc, &measured);
+    }
+    SelectObject(dc, oldFont);
+}
+
 void TFormWindow::PaintPanels(HDC dc)
 {
     for (std::size_t i = 0; i < table_.controls.size(); ++i) {
@@ -555,6 +633,49 @@ LRESULT CALLBACK TFormWindow::GroupBoxProc(HWND hwnd, UINT message, WPARAM wPara
         default: break;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TFormWindow::LinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR self)
+{
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            reinterpret_cast<TFormWindow*>(self)->PaintLink(hwnd, dc);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            reinterpret_cast<TFormWindow*>(self)->PaintLink(hwnd, reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_ERASEBKGND: return 1;
+        // Space opens a link as Enter does, as it presses a button.
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE)
+                return DefSubclassProc(hwnd, WM_KEYDOWN, VK_RETURN, lParam);
+            break;
+        case WM_NCDESTROY: RemoveWindowSubclass(hwnd, LinkProc, 0); break;
+        default: break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// A button with a picture shows the disabled one whenever it is disabled, whoever disables it.
+LRESULT CALLBACK TFormWindow::ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self)
+{
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (message == WM_ENABLE) {
+        auto* window = reinterpret_cast<TFormWindow*>(self);
+        const TControlRow* row = window->RowOf(hwnd);
+        const std::size_t index = static_cast<std::size_t>(row - window->table_.controls.data());
+        if (window->pictures_[index].normalName)
+            window->ShowPicture(index);
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, ButtonProc, 0);
+    return result;
 }
 
 LRESULT CALLBACK TFormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -618,7 +739,6 @@ LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
             Layout();
-            DpiChanged();
             return 0;
         }
         default: break;

@@ -16,7 +16,7 @@
 // A top-level window built from a form's table: one native control per entry (panels are drawn
 // by the window itself), all children of the window, placed and lettered at the window's DPI.
 // It draws what the stock controls cannot with visual styles on: the designed text colours of
-// group box captions and check boxes, and the panels' raised frames.
+// group box captions and check boxes, the links' faces and colours, and the panels' raised frames.
 class TFormWindow {
 public:
     TFormWindow(const TFormWindow&) = delete;
@@ -41,8 +41,6 @@ protected:
     void Create(HWND owner, DWORD style, DWORD exStyle);
     // Styles a window adds to a control's designed ones when making it; some cannot change later.
     virtual DWORD ExtraStyle(const TControlRow&) const { return 0; }
-    // The window has been laid out anew at another DPI.
-    virtual void DpiChanged() {}
     // What a subclass does with a message; nullopt hands it to the window's own handling.
     virtual std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
@@ -55,16 +53,25 @@ protected:
     void SetText(std::string_view name, const std::wstring& text);
     void SetTextColour(std::string_view name, std::optional<COLORREF> colour);
     void SetHint(std::string_view name, const std::wstring& hint);
+    // A push button's picture and its greyed one for while the button is disabled: icon resources
+    // with an image per DPI step.
+    void SetPicture(std::string_view name, const wchar_t* normal, const wchar_t* disabled);
     // Moves and sizes a control by its 96-dpi rectangle, which replaces the designed one.
     void SetBounds(std::string_view name, RECT bounds);
     RECT Bounds(std::string_view name) const { return bounds_[Index(name)]; }
     // The size a text takes in a control's font, at 96 dpi.
     SIZE TextSize(std::string_view name, const std::wstring& text) const;
+    // Where a check box's caption starts within it, at 96 dpi.
+    LONG CheckBoxCaptionLeft(std::string_view name) const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR self);
+    static LRESULT CALLBACK LinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR self);
+    static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR self);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void KeepFocus();
     void RestoreFocus();
@@ -78,6 +85,9 @@ private:
     LRESULT ColourControl(HDC dc, HWND control, bool edit);
     std::optional<LRESULT> DrawCheckBox(NMCUSTOMDRAW& draw);
     void PaintGroupBox(HWND groupBox);
+    void PaintLink(HWND link, HDC dc);
+    void LoadPicture(std::size_t index);
+    void ShowPicture(std::size_t index);
     void PaintPanels(HDC dc);
 
     const TFormTable& table_;
@@ -91,6 +101,14 @@ private:
     std::vector<RECT> bounds_;  // at 96 dpi, as designed unless moved
     std::vector<std::optional<COLORREF>> colours_;
     std::vector<std::wstring> hints_;
+    std::vector<std::wstring> linkTexts_;  // a link's text without the SysLink markup
+    struct TPicture {
+        const wchar_t* normalName = nullptr;
+        const wchar_t* disabledName = nullptr;
+        HICON normal = nullptr;  // at the current DPI
+        HICON disabled = nullptr;
+    };
+    std::vector<TPicture> pictures_;
     std::map<std::tuple<std::wstring, int, bool, bool>, HFONT> fonts_;  // at the current DPI
 };
 

@@ -33,6 +33,7 @@ TfrmAbout::TfrmAbout(HWND owner, TShell& shell)
     Create(owner, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME);
     SetText("Label4", Wide(AboutTexts::WithVersion(Utf8(RowOf("Label4").text))));
     SetText("Memo2", MemoText());
+    SetPicture("BitBtn1", L"OK", L"OK_DISABLED");
     FitToText("Label2", Wide(AboutTexts::IssuesUrl()));
     FitToText("LabelWWW", Wide(AboutTexts::HomeUrl()));
     FitToText("LabelMail", Wide(AboutTexts::WithMail(Utf8(RowOf("LabelMail").text))));

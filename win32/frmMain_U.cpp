@@ -73,13 +73,6 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// The generate button's picture (passgen.rc) at the window's DPI; the icon holds one image per
-// DPI step.
-HICON LoadPicture(const wchar_t* name, int size)
-{
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
-}
-
 TRect RectOf(const RECT& r)
 {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -97,10 +90,10 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
     : TFormWindow(frmMain_U_Form::Form, WindowClass), shell_(shell)
 {
     Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
-    FitLabels();
+    FitCaptions();
     BindBoxes();
     SetWindowSubclass(Control("SpinEdit1"), LengthEditProc, 0, 0);
-    LoadPictures();
+    SetPicture("BitBtn1", L"GENERATE", L"GENERATE_DISABLED");
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
                                         std::move(randomSource));
     form_->FormCreate();
@@ -109,25 +102,6 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
 TfrmMain::~TfrmMain()
 {
     form_.reset();
-    DestroyIcon(picture_);
-    DestroyIcon(disabledPicture_);
-}
-
-void TfrmMain::LoadPictures()
-{
-    HICON oldPicture = picture_;
-    HICON oldDisabledPicture = disabledPicture_;
-    picture_ = LoadPicture(L"GENERATE", Scale(16));
-    disabledPicture_ = LoadPicture(L"GENERATE_DISABLED", Scale(16));
-    SendMessageW(Control("BitBtn1"), BM_SETIMAGE, IMAGE_ICON,
-                 reinterpret_cast<LPARAM>(generateEnabled_ ? picture_ : disabledPicture_));
-    DestroyIcon(oldPicture);
-    DestroyIcon(oldDisabledPicture);
-}
-
-void TfrmMain::DpiChanged()
-{
-    LoadPictures();
 }
 
 int TfrmMain::Run(HWND dialog)
@@ -143,15 +117,20 @@ int TfrmMain::Run(HWND dialog)
     return got == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
-// Labels grow to their text, so a fallback font wider than the designed one cuts no caption off.
-void TfrmMain::FitLabels()
+// Labels and one-line check boxes grow to their text, so a face wider than the designed one cuts no
+// caption off.
+void TfrmMain::FitCaptions()
 {
-    for (const char* name : {"Label1", "Label2"}) {
-        const SIZE text = TextSize(name, RowOf(name).text);
-        RECT bounds = Bounds(name);
-        bounds.right = std::max<LONG>(bounds.right, bounds.left + text.cx + 2);
+    for (const TControlRow& row : Table().controls) {
+        const bool box = row.kind == TControlKind::CheckBox && !Has(row.flags, TControlFlag::WordWrap);
+        if (!box && row.name != "Label1" && row.name != "Label2")
+            continue;
+        const SIZE text = TextSize(row.name, row.text);
+        RECT bounds = Bounds(row.name);
+        const LONG caption = box ? CheckBoxCaptionLeft(row.name) : 0;
+        bounds.right = std::max<LONG>(bounds.right, bounds.left + caption + text.cx + 2);
         bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
-        SetBounds(name, bounds);
+        SetBounds(row.name, bounds);
     }
 }
 
@@ -290,10 +269,7 @@ bool TfrmMain::CopySecret(std::u16string_view password)
 
 void TfrmMain::SetGenerateEnabled(bool enabled)
 {
-    HWND button = Control("BitBtn1");
-    generateEnabled_ = enabled;
-    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(enabled ? picture_ : disabledPicture_));
-    EnableWindow(button, enabled);
+    EnableWindow(Control("BitBtn1"), enabled);
 }
 
 // A plain message carries the window's title as its caption.

@@ -23,14 +23,12 @@ public:
 
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void DpiChanged() override;
-    void LoadPictures();
     void BindBoxes();
     void Command(int id, int code, HWND control);
     LRESULT Notify(NMHDR& header);
     void LengthStep(int delta);
     void LengthLeft();
-    void FitLabels();
+    void FitCaptions();
 
     // TMainView
     void ShowBox(TBox box, bool checked, bool enabled) override;
@@ -48,9 +46,6 @@ private:
 
     TShell& shell_;
     std::array<HWND, BoxCount> boxes_{};
-    HICON picture_ = nullptr;
-    HICON disabledPicture_ = nullptr;
-    bool generateEnabled_ = true;
     bool showingLength_ = false;
     std::unique_ptr<TMainForm> form_;
 };

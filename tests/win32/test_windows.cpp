@@ -1,5 +1,6 @@
 // The Win32 windows, made for real and driven through their messages: clicks, keys through the
 // dialog message loop, focus moving; read back through the controls and the clipboard.
+#include "FontFace.h"
 #include "Shell.h"
 #include "WideText.h"
 #include "frmAbout_U.form.h"
@@ -12,6 +13,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -230,6 +232,118 @@ std::vector<std::uint32_t> PixelsOf(HICON icon)
     return pixels;
 }
 
+// A control as it draws itself, as rows of 0x00RRGGBB pixels.
+struct TPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+std::uint32_t Rgb(COLORREF colour)
+{
+    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+TPicture Render(HWND control)
+{
+    RECT area;
+    GetClientRect(control, &area);
+    TPicture picture{area.right, area.bottom, {}};
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = static_cast<const std::uint32_t*>(bits)[i] & 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return picture;
+}
+
+// What a control's font really is on this system.
+struct TSelectedFont {
+    std::wstring face;
+    LONG weight = 0;
+    bool outline = false;
+    bool cyrillic = false;
+};
+
+TSelectedFont SelectedFont(HWND control)
+{
+    TSelectedFont font;
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    wchar_t face[LF_FACESIZE]{};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    font.face = face;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    font.weight = metrics.tmWeight;
+    font.outline = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+    WORD glyphs[4]{};
+    GetGlyphIndicesW(dc, L"ЖжЯя", 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+    font.cyrillic = std::find(std::begin(glyphs), std::end(glyphs), 0xFFFF) == std::end(glyphs);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return font;
+}
+
+// Every control with a caption of its own shows it in an outline face with Russian letters, bold
+// exactly where the table says.
+void ExpectDesignedFonts(const TFormWindow& window)
+{
+    for (const TControlRow& row : window.Table().controls) {
+        if (row.kind == TControlKind::Panel || row.kind == TControlKind::Bevel)
+            continue;
+        SCOPED_TRACE(std::string(row.name));
+        const TSelectedFont font = SelectedFont(window.Control(row.name));
+        EXPECT_EQ(font.face, ResolvedFace(row.fontFamily));
+        EXPECT_TRUE(font.outline);
+        EXPECT_TRUE(font.cyrillic);
+        if (row.bold) {
+            EXPECT_GE(font.weight, FW_BOLD);
+        } else {
+            EXPECT_LE(font.weight, FW_NORMAL);
+        }
+    }
+}
+
+// A link shows its text in its designed colour, underlined exactly where the table says, and
+// nowhere in the system's link colour.
+void ExpectDesignedLink(const TFormWindow& window, std::string_view name)
+{
+    SCOPED_TRACE(std::string(name));
+    const TControlRow& row = FindControl(window.Table(), name);
+    ASSERT_TRUE(row.colour.set);
+    const std::uint32_t designed = (row.colour.red << 16) | (row.colour.green << 8) | row.colour.blue;
+    const TPicture picture = Render(window.Control(name));
+    ASSERT_GT(picture.width, 0);
+    int designedPixels = 0;
+    int linkBluePixels = 0;
+    int longestRun = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel = picture.At(x, y);
+            designedPixels += pixel == designed;
+            linkBluePixels += pixel == Rgb(GetSysColor(COLOR_HOTLIGHT)) && pixel != designed;
+            run = pixel == designed ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GT(designedPixels, 20);
+    EXPECT_EQ(linkBluePixels, 0);
+    // An underline is one unbroken line under nearly all the text; no letter has a stroke that long.
+    EXPECT_EQ(longestRun > picture.width * 3 / 4, row.underline) << longestRun << " of " << picture.width;
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -318,8 +432,9 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
         MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
         EXPECT_EQ(r.left, window.Scale(row.x));
         EXPECT_EQ(r.top, window.Scale(row.y));
-        // Labels may grow to their text; nothing shrinks.
-        if (row.name == "Label1" || row.name == "Label2") {
+        // Labels and one-line check boxes may grow to their text; nothing shrinks.
+        const bool oneLineBox = row.kind == TControlKind::CheckBox && !Has(row.flags, TControlFlag::WordWrap);
+        if (row.name == "Label1" || row.name == "Label2" || oneLineBox) {
             EXPECT_GE(r.right, window.Scale(row.x + row.width));
         } else {
             EXPECT_EQ(r.right, window.Scale(row.x + row.width));
@@ -334,20 +449,46 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
     }
 }
 
-// The generate button shows its picture, and the greyed one while it is disabled.
+// A button shows its picture at the window's DPI, and the greyed one while it is disabled.
+void ExpectButtonPictures(const TFormWindow& window, HWND button, const wchar_t* normal, const wchar_t* disabled)
+{
+    const int size = window.Scale(16);
+    for (const auto& [enabled, name] : {std::pair{true, normal}, std::pair{false, disabled}}) {
+        SCOPED_TRACE(testing::Message() << "enabled " << enabled);
+        EnableWindow(button, enabled);
+        const auto shown = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
+        ASSERT_NE(shown, nullptr);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(shown, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        HICON picture = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
+        EXPECT_EQ(PixelsOf(shown), PixelsOf(picture));
+        DestroyIcon(picture);
+    }
+    EnableWindow(button, TRUE);
+}
+
 TEST_F(MainWindow, GenerateButtonCarriesItsPicture)
 {
     Open();
-    HWND button = Control("BitBtn1");
-    const auto picture = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
-    ASSERT_NE(picture, nullptr);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(picture, &info));
-    BITMAP bitmap{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-    EXPECT_EQ(bitmap.bmWidth, window_->Scale(16));
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    ExpectButtonPictures(*window_, Control("BitBtn1"), L"GENERATE", L"GENERATE_DISABLED");
+}
+
+TEST_F(MainWindow, CaptionsAreBoldWhereDesigned)
+{
+    Open();
+    ExpectDesignedFonts(*window_);
+}
+
+// "О программе" is bold maroon and not underlined, whatever the system's link colours.
+TEST_F(MainWindow, AboutLinkIsDrawnAsDesigned)
+{
+    Open();
+    ExpectDesignedLink(*window_, "Label2");
 }
 
 // Without a strong random source no password is ever made: a plain message under the window's
@@ -867,6 +1008,86 @@ TEST_F(MainWindow, AboutControlsStandWhereTheFormTableSays)
     NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
     SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
     EXPECT_TRUE(ran);
+}
+
+// Opens the About window by the main window's link and runs `check` inside it; the window is
+// closed afterwards.
+void InAboutWindow(HWND main, HWND link, std::function<void(TfrmAbout&)> check)
+{
+    bool ran = false;
+    WhileAboutIsOpen([&] {
+        ran = true;
+        ASSERT_NE(frmAbout, nullptr);
+        check(*frmAbout);
+        PostMessageW(frmAbout->Handle(), WM_CLOSE, 0, 0);
+    });
+    NMHDR click{link, static_cast<UINT_PTR>(GetDlgCtrlID(link)), NM_CLICK};
+    SendMessageW(main, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(MainWindow, AboutWindowLooksAsDesigned)
+{
+    Open();
+    InAboutWindow(Handle(), Control("Label2"), [](TfrmAbout& about) {
+        ExpectDesignedFonts(about);
+        for (const char* link : {"Label2", "LabelWWW", "LabelMail"}) ExpectDesignedLink(about, link);
+        ExpectButtonPictures(about, about.Control("BitBtn1"), L"OK", L"OK_DISABLED");
+    });
+}
+
+// A link that has the focus opens with Space or Enter, as a button presses.
+TEST_F(MainWindow, SpaceAndEnterOpenTheFocusedLink)
+{
+    Open();
+    bool opened = false;
+    WhileAboutIsOpen([&] {
+        opened = true;
+        ASSERT_NE(frmAbout, nullptr);
+        HWND about = frmAbout->Handle();
+        for (const auto& [link, key] : {std::pair{"LabelWWW", VK_RETURN}, std::pair{"LabelMail", VK_SPACE}}) {
+            SetFocus(frmAbout->Control(link));
+            PostMessageW(GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+            PostMessageW(GetFocus(), WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000001u));
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (!IsDialogMessageW(about, &message)) {
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                }
+            }
+        }
+        PostMessageW(about, WM_CLOSE, 0, 0);
+    });
+    Focus("Label2");
+    Key(Handle(), VK_SPACE);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(shell_.links.size(), 2u);
+    EXPECT_EQ(shell_.links[0].rfind(L"http", 0), 0u);
+    EXPECT_EQ(shell_.links[1].rfind(L"Mailto:", 0), 0u);
+}
+
+// Screen readers hear a link as a link, by its text.
+TEST_F(MainWindow, ScreenReadersHearLinksAsLinks)
+{
+    if (RunsUnderWine())
+        GTEST_SKIP() << "Wine's SysLink has no accessible object of its own";
+    Open();
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Control("Label2"), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&accessible)),
+              S_OK);
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    accessible->get_accRole(self, &role);
+    accessible->Release();
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_LINK);
+    EXPECT_EQ(AccessibleName(Control("Label2")), L"О программе");
 }
 
 }  // namespace

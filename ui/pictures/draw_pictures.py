@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's own pictures (the generate button's key and the program icon) as PNG files.
+"""Draws the program's own pictures (the generate button's key, the OK button's check mark and the
+program icon) as PNG files.
 
 Run it from this folder after changing a shape; the PNGs it writes are committed beside it.
 Only the standard library is used: shapes are point tests, sampled 4 x 4 per pixel for soft edges.
@@ -59,6 +60,20 @@ def key(dx=0.0, dy=0.0, scale=1.0, cx=0.5, cy=0.5):
     return inside
 
 
+def check_mark(dx=0.0, dy=0.0):
+    """A check mark: a short stroke down to the bottom left and a long one up to the top right."""
+    def near(x, y, a, b, width):
+        ax, ay = a
+        bx, by = b
+        t = max(0.0, min(1.0, ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)))
+        return math.hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)) <= width
+
+    def inside(x, y):
+        x, y = x - dx, y - dy
+        return near(x, y, (0.16, 0.52), (0.40, 0.76), 0.09) or near(x, y, (0.40, 0.76), (0.84, 0.24), 0.09)
+    return inside
+
+
 def rounded_square(margin, radius):
     def inside(x, y):
         qx = max(abs(x - 0.5) - (0.5 - margin - radius), 0)
@@ -69,6 +84,8 @@ def rounded_square(margin, radius):
 
 GOLD = (200, 150, 0)
 DARK_GOLD = (120, 80, 0)
+GREEN = (0, 150, 0)
+DARK_GREEN = (0, 70, 0)
 GREY = (128, 128, 128)
 WHITE = (255, 255, 255)
 MAROON = (128, 0, 0)
@@ -77,6 +94,11 @@ BLUE = (0, 0, 200)
 # The button's picture: a gold key with a dark edge; disabled, the classic etched look.
 write_png("generate.png", 16, render(16, [(key(0.03, 0.03), DARK_GOLD), (key(), GOLD)]))
 write_png("generate-disabled.png", 16, render(16, [(key(0.06, 0.06), WHITE), (key(), GREY)]))
+
+# The OK button's picture, the same way; drawn at 48 pixels, the largest DPI step's size, which
+# png_to_ico.py scales down to each smaller step.
+write_png("ok.png", 48, render(48, [(check_mark(0.03, 0.03), DARK_GREEN), (check_mark(), GREEN)]))
+write_png("ok-disabled.png", 48, render(48, [(check_mark(0.05, 0.05), WHITE), (check_mark(), GREY)]))
 
 # The program's icon: a white key on a blue tile with a maroon edge.
 for size in (16, 32, 48):
