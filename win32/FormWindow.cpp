@@ -401,9 +401,10 @@ LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
 {
     HWND box = Control(name);
     SIZE glyph{Scale(13), Scale(13)};
-    if (HTHEME theme = GetWindowTheme(box)) {
+    const TThemeFunctions& ux = Theme();
+    if (HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr) {
         HDC dc = GetDC(box);
-        GetThemePartSize(theme, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
+        ux.getThemePartSize(theme, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
         ReleaseDC(box, dc);
     }
     const int dpi = static_cast<int>(dpi_);
