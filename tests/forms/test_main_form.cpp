@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -301,6 +302,11 @@ struct THeldCase {
     std::string saved;
     std::vector<std::string> messages;
 };
+
+void PrintTo(const THeldCase& held, std::ostream* out)
+{
+    *out << held.name;
+}
 
 const std::string Stored =
     "[Form]\r\nTop=7\r\nLeft=8\r\n[Checked]\r\nSpinEdit1=17\r\ncb_Namber=1\r\n"

@@ -4,6 +4,7 @@
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,11 @@ struct TSharingCase {
     const char* name;
     DWORD share;
 };
+
+void PrintTo(const TSharingCase& sharing, std::ostream* out)
+{
+    *out << sharing.name;
+}
 
 class HeldWithSharing : public FileSharingTest, public ::testing::WithParamInterface<TSharingCase> {};
 
