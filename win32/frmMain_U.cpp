@@ -130,7 +130,9 @@ void TfrmMain::FitCaptions()
         const LONG caption = box ? CheckBoxCaptionLeft(row.name) : 0;
         bounds.right = std::max<LONG>(bounds.right, bounds.left + caption + text.cx + 2);
         bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
-        SetBounds(row.name, bounds);
+        const RECT designed = Bounds(row.name);
+        if (!EqualRect(&bounds, &designed))
+            SetBounds(row.name, bounds);
     }
 }
 
@@ -244,8 +246,12 @@ void TfrmMain::ShowLength(int length)
     showingLength_ = false;
 }
 
+// Every option read at start shows the strength anew; the label is touched only when it changes.
 void TfrmMain::ShowStrength(const TStrengthText& strength)
 {
+    if (strength == shownStrength_)
+        return;
+    shownStrength_ = strength;
     SetWindowTextW(Control("LabelStrength"), Wide(strength.text).c_str());
     SetHint("LabelStrength", Wide(strength.hint));
     std::optional<COLORREF> colour;
