@@ -48,6 +48,12 @@ LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// A control's window text showing `text`: a link's is all one link.
+std::wstring WindowText(const TControlRow& row, const std::wstring& text)
+{
+    return row.kind == TControlKind::Link ? L"<a>" + text + L"</a>" : text;
+}
+
 COLORREF ColourOf(const TRowColour& colour)
 {
     return RGB(colour.red, colour.green, colour.blue);
@@ -254,9 +260,12 @@ void TFormWindow::CreateControls()
             row.kind == TControlKind::Edit || row.kind == TControlKind::Memo || row.kind == TControlKind::SpinEdit;
         const int id = FirstControlId + static_cast<int>(i);
         const RECT place = Place(i);
-        HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(row.kind), nullptr,
-                                       StyleOf(row) | ExtraStyle(row), place.left, place.top,
-                                       place.right - place.left, place.bottom - place.top, hwnd_,
+        if (row.kind == TControlKind::Link)
+            linkTexts_[i] = row.text;
+        const std::wstring text = row.kind == TControlKind::SpinEdit ? std::to_wstring(row.value) : row.text;
+        HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(row.kind),
+                                       WindowText(row, text).c_str(), StyleOf(row) | ExtraStyle(row), place.left,
+                                       place.top, place.right - place.left, place.bottom - place.top, hwnd_,
                                        reinterpret_cast<HMENU>(INT_PTR{id}), instance, nullptr);
         controls_[i] = control;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
@@ -266,8 +275,6 @@ void TFormWindow::CreateControls()
             SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (row.kind == TControlKind::Button)
             SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        if (row.kind != TControlKind::SpinEdit)
-            SetText(row.name, row.text);
         if (*row.accessible)
             SetWindowSubclass(control, NamedControlProc, 0, reinterpret_cast<DWORD_PTR>(row.accessible));
         if (row.kind == TControlKind::Edit)
@@ -281,7 +288,6 @@ void TFormWindow::CreateControls()
                                           instance, nullptr);
             SendMessageW(upDowns_[i], UDM_SETRANGE32, row.minimum, row.maximum);
             SendMessageW(upDowns_[i], UDM_SETPOS32, 0, row.value);
-            SetWindowTextW(control, std::to_wstring(row.value).c_str());
             PlaceUpDown(i, place);
         }
     }
@@ -441,13 +447,9 @@ LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
 
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
 {
-    HWND control = Control(name);
-    if (RowOf(name).kind != TControlKind::Link) {
-        SetWindowTextW(control, text.c_str());
-        return;
-    }
-    linkTexts_[Index(name)] = text;
-    SetWindowTextW(control, (L"<a>" + text + L"</a>").c_str());
+    if (RowOf(name).kind == TControlKind::Link)
+        linkTexts_[Index(name)] = text;
+    SetWindowTextW(Control(name), WindowText(RowOf(name), text).c_str());
 }
 
 void TFormWindow::SetPicture(std::string_view name, const wchar_t* normal, const wchar_t* disabled)
