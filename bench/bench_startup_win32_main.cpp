@@ -9,8 +9,6 @@
 
 #include <commctrl.h>
 
-#include <objbase.h>
-
 #include <cstdlib>
 
 namespace {
@@ -37,7 +35,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     TfrmMain window(settings, DesktopShell());
     frmMain = &window;

@@ -1,4 +1,5 @@
 #include "FormWindow.h"
+#include "Com.h"
 #include "SystemLibrary.h"
 
 #include "FontFace.h"
@@ -29,14 +30,14 @@ TFunction User32Function(const char* name)
 
 // Gives a control the name screen readers speak when no label names it, the first time one asks
 // for the control's accessible object, before Windows makes that object: loading COM's
-// accessibility services at start would slow every start for no one. Without COM on the thread
-// the control keeps the name Windows finds for it.
+// accessibility services at start would slow every start for no one. Where COM cannot be used the
+// control keeps the name Windows finds for it.
 LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR name)
 {
     if (message == WM_GETOBJECT || message == WM_NCDESTROY) {
         RemoveWindowSubclass(hwnd, NamedControlProc, 0);
         IAccPropServices* services = nullptr;
-        if (message == WM_GETOBJECT &&
+        if (message == WM_GETOBJECT && UseCom() &&
             SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                        reinterpret_cast<void**>(&services)))) {
             services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
@@ -45,6 +46,12 @@ LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         }
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// A control's window text showing `text`: a link's is all one link.
+std::wstring WindowText(const TControlRow& row, const std::wstring& text)
+{
+    return row.kind == TControlKind::Link ? L"<a>" + text + L"</a>" : text;
 }
 
 COLORREF ColourOf(const TRowColour& colour)
@@ -240,15 +247,11 @@ void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
-    Layout();
 }
 
 void TFormWindow::CreateControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                               instance, nullptr);
     for (std::size_t i = 0; i < table_.controls.size(); ++i) {
         const TControlRow& row = table_.controls[i];
         if (row.kind == TControlKind::Panel)
@@ -256,18 +259,22 @@ void TFormWindow::CreateControls()
         const bool framed =
             row.kind == TControlKind::Edit || row.kind == TControlKind::Memo || row.kind == TControlKind::SpinEdit;
         const int id = FirstControlId + static_cast<int>(i);
-        HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(row.kind), nullptr,
-                                       StyleOf(row) | ExtraStyle(row), 0, 0, 0, 0, hwnd_,
+        const RECT place = Place(i);
+        if (row.kind == TControlKind::Link)
+            linkTexts_[i] = row.text;
+        const std::wstring text = row.kind == TControlKind::SpinEdit ? std::to_wstring(row.value) : row.text;
+        HWND control = CreateWindowExW(framed ? WS_EX_CLIENTEDGE : 0, ClassOf(row.kind),
+                                       WindowText(row, text).c_str(), StyleOf(row) | ExtraStyle(row), place.left,
+                                       place.top, place.right - place.left, place.bottom - place.top, hwnd_,
                                        reinterpret_cast<HMENU>(INT_PTR{id}), instance, nullptr);
         controls_[i] = control;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
         if (row.kind == TControlKind::GroupBox)
             SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (row.kind == TControlKind::Link)
             SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (row.kind == TControlKind::Button)
             SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        if (row.kind != TControlKind::SpinEdit)
-            SetText(row.name, row.text);
         if (*row.accessible)
             SetWindowSubclass(control, NamedControlProc, 0, reinterpret_cast<DWORD_PTR>(row.accessible));
         if (row.kind == TControlKind::Edit)
@@ -281,12 +288,7 @@ void TFormWindow::CreateControls()
                                           instance, nullptr);
             SendMessageW(upDowns_[i], UDM_SETRANGE32, row.minimum, row.maximum);
             SendMessageW(upDowns_[i], UDM_SETPOS32, 0, row.value);
-            SetWindowTextW(control, std::to_wstring(row.value).c_str());
-        }
-        if (!hints_[i].empty()) {
-            AddTool(control, hints_[i]);
-            if (upDowns_[i])
-                AddTool(upDowns_[i], hints_[i]);
+            PlaceUpDown(i, place);
         }
     }
     // Containers lie beneath the controls within them, innermost on top; the table lists them
@@ -294,6 +296,22 @@ void TFormWindow::CreateControls()
     for (std::size_t i = 0; i < table_.controls.size(); ++i) {
         if (table_.controls[i].kind == TControlKind::GroupBox)
             SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+// Hints show only once the mouse rests on a control, so their window is made when the mouse first
+// comes over this window rather than while it opens.
+void TFormWindow::CreateTooltips()
+{
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+        if (!hints_[i].empty() && controls_[i])
+            AddTool(controls_[i], hints_[i]);
+        if (*table_.controls[i].hint && upDowns_[i])
+            AddTool(upDowns_[i], table_.controls[i].hint);
     }
 }
 
@@ -313,6 +331,8 @@ void TFormWindow::SetHint(std::string_view name, const std::wstring& hint)
     const std::size_t index = Index(name);
     const bool known = !hints_[index].empty();
     hints_[index] = hint;
+    if (!tooltip_)
+        return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -339,6 +359,32 @@ HFONT TFormWindow::FontOf(const TControlRow& row)
     return made;
 }
 
+// A control's rectangle in the window at its DPI.
+RECT TFormWindow::Place(std::size_t index) const
+{
+    RECT r = bounds_[index];
+    const bool bevel = table_.controls[index].kind == TControlKind::Bevel;
+    if (bevel)
+        r.top = r.bottom - 2;  // its one line lies along its bottom edge
+    const int left = Scale(r.left);
+    const int top = Scale(r.top);
+    const int width = bevel ? Scale(r.right - r.left) : Scale(r.right) - left;
+    const int height = bevel ? 2 : Scale(r.bottom) - top;
+    return {left, top, left + width, top + height};
+}
+
+// The buttons take the right end of a spin box's rectangle, the edit the rest.
+void TFormWindow::PlaceUpDown(std::size_t index, const RECT& place)
+{
+    SendMessageW(upDowns_[index], UDM_SETBUDDY, reinterpret_cast<WPARAM>(controls_[index]), 0);
+    RECT arrows;
+    GetWindowRect(upDowns_[index], &arrows);
+    const int arrowsWidth = arrows.right - arrows.left;
+    const int height = place.bottom - place.top;
+    MoveWindow(upDowns_[index], place.right - arrowsWidth, place.top, arrowsWidth, height, FALSE);
+    MoveWindow(controls_[index], place.left, place.top, place.right - place.left - arrowsWidth, height, FALSE);
+}
+
 // Places every control at the window's DPI and letters it in its font there.
 void TFormWindow::Layout()
 {
@@ -349,26 +395,14 @@ void TFormWindow::Layout()
         HWND control = controls_[i];
         if (!control)
             continue;
-        RECT r = bounds_[i];
-        if (row.kind == TControlKind::Bevel)
-            r.top = r.bottom - 2;  // its one line lies along its bottom edge
-        const int left = Scale(r.left);
-        const int top = Scale(r.top);
-        const int width = row.kind == TControlKind::Bevel ? Scale(r.right - r.left) : Scale(r.right) - left;
-        const int height = row.kind == TControlKind::Bevel ? 2 : Scale(r.bottom) - top;
-        MoveWindow(control, left, top, width, height, FALSE);
+        const RECT place = Place(i);
+        MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
-        if (upDowns_[i]) {
-            // The buttons take the right end of the designed rectangle, the edit the rest.
-            SendMessageW(upDowns_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
-            RECT arrows;
-            GetWindowRect(upDowns_[i], &arrows);
-            const int arrowsWidth = arrows.right - arrows.left;
-            MoveWindow(upDowns_[i], left + width - arrowsWidth, top, arrowsWidth, height, FALSE);
-            MoveWindow(control, left, top, width - arrowsWidth, height, FALSE);
-        }
+        if (upDowns_[i])
+            PlaceUpDown(i, place);
     }
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    if (tooltip_)
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
     for (const auto& [key, font] : oldFonts) DeleteObject(font);
     for (std::size_t i = 0; i < pictures_.size(); ++i) {
         if (pictures_[i].normalName)
@@ -413,13 +447,9 @@ LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
 
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
 {
-    HWND control = Control(name);
-    if (RowOf(name).kind != TControlKind::Link) {
-        SetWindowTextW(control, text.c_str());
-        return;
-    }
-    linkTexts_[Index(name)] = text;
-    SetWindowTextW(control, (L"<a>" + text + L"</a>").c_str());
+    if (RowOf(name).kind == TControlKind::Link)
+        linkTexts_[Index(name)] = text;
+    SetWindowTextW(Control(name), WindowText(RowOf(name), text).c_str());
 }
 
 void TFormWindow::SetPicture(std::string_view name, const wchar_t* normal, const wchar_t* disabled)
@@ -430,28 +460,34 @@ void TFormWindow::SetPicture(std::string_view name, const wchar_t* normal, const
     LoadPicture(index);
 }
 
-// Pictures come from icons with one image per DPI step, so none is stretched.
+// Pictures come from icons with one image per DPI step, so none is stretched. The greyed one is
+// loaded when the button is first disabled at this DPI: most runs never disable it.
 void TFormWindow::LoadPicture(std::size_t index)
 {
     TPicture& picture = pictures_[index];
     const HICON oldNormal = picture.normal;
     const HICON oldDisabled = picture.disabled;
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    picture.normal =
-        static_cast<HICON>(LoadImageW(instance, picture.normalName, IMAGE_ICON, Scale(16), Scale(16), 0));
-    picture.disabled =
-        static_cast<HICON>(LoadImageW(instance, picture.disabledName, IMAGE_ICON, Scale(16), Scale(16), 0));
+    picture.normal = PictureIcon(picture.normalName);
+    picture.disabled = nullptr;
     ShowPicture(index);
     DestroyIcon(oldNormal);
     DestroyIcon(oldDisabled);
 }
 
+HICON TFormWindow::PictureIcon(const wchar_t* name) const
+{
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, Scale(16), Scale(16), 0));
+}
+
 void TFormWindow::ShowPicture(std::size_t index)
 {
-    const TPicture& picture = pictures_[index];
+    TPicture& picture = pictures_[index];
     HWND button = controls_[index];
+    const bool enabled = IsWindowEnabled(button);
+    if (!enabled && !picture.disabled)
+        picture.disabled = PictureIcon(picture.disabledName);
     SendMessageW(button, BM_SETIMAGE, IMAGE_ICON,
-                 reinterpret_cast<LPARAM>(IsWindowEnabled(button) ? picture.normal : picture.disabled));
+                 reinterpret_cast<LPARAM>(enabled ? picture.normal : picture.disabled));
 }
 
 void TFormWindow::SetTextColour(std::string_view name, std::optional<COLORREF> colour)
@@ -714,6 +750,10 @@ LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         }
+        case WM_SETCURSOR:
+            if (!tooltip_)
+                CreateTooltips();
+            break;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd_, &paint);

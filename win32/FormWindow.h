@@ -79,7 +79,10 @@ private:
 
     std::size_t Index(std::string_view name) const;
     void CreateControls();
+    RECT Place(std::size_t index) const;
+    void PlaceUpDown(std::size_t index, const RECT& place);
     void Layout();
+    void CreateTooltips();
     HFONT FontOf(const TControlRow& row);
     void AddTool(HWND control, const std::wstring& hint);
     LRESULT ColourControl(HDC dc, HWND control, bool edit);
@@ -87,6 +90,7 @@ private:
     void PaintGroupBox(HWND groupBox);
     void PaintLink(HWND link, HDC dc);
     void LoadPicture(std::size_t index);
+    HICON PictureIcon(const wchar_t* name) const;
     void ShowPicture(std::size_t index);
     void PaintPanels(HDC dc);
 

@@ -1,4 +1,5 @@
 #include "Shell.h"
+#include "Com.h"
 #include "SystemLibrary.h"
 
 #include <shellapi.h>
@@ -26,7 +27,7 @@ public:
     void OpenLink(const std::wstring& address) override
     {
         static const TShellExecuteW shellExecute = ShellExecuteFunction();
-        if (shellExecute)
+        if (shellExecute && UseCom())
             shellExecute(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
 };

@@ -8,8 +8,6 @@
 
 #include <windows.h>
 
-#include <objbase.h>
-
 // Before the other constructors of the program and its runtime, among them the stack protector's,
 // which loads the system's cryptography DLLs to draw its guard value.
 [[gnu::constructor(101)]] static void BeforeAnyDllIsLoaded()
@@ -26,8 +24,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    // Screen readers' names for controls no label names go through COM.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     TfrmMain window(ProgramSettingsPath(), DesktopShell());
     frmMain = &window;

@@ -121,16 +121,22 @@ int TfrmMain::Run(HWND dialog)
 // caption off.
 void TfrmMain::FitCaptions()
 {
+    std::optional<LONG> boxCaption;
     for (const TControlRow& row : Table().controls) {
         const bool box = row.kind == TControlKind::CheckBox && !Has(row.flags, TControlFlag::WordWrap);
         if (!box && row.name != "Label1" && row.name != "Label2")
             continue;
         const SIZE text = TextSize(row.name, row.text);
         RECT bounds = Bounds(row.name);
-        const LONG caption = box ? CheckBoxCaptionLeft(row.name) : 0;
+        // Every check box's glyph is the same size.
+        if (box && !boxCaption)
+            boxCaption = CheckBoxCaptionLeft(row.name);
+        const LONG caption = box ? *boxCaption : 0;
         bounds.right = std::max<LONG>(bounds.right, bounds.left + caption + text.cx + 2);
         bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
-        SetBounds(row.name, bounds);
+        const RECT designed = Bounds(row.name);
+        if (!EqualRect(&bounds, &designed))
+            SetBounds(row.name, bounds);
     }
 }
 
@@ -224,7 +230,11 @@ void TfrmMain::LengthLeft()
 void TfrmMain::ShowBox(TBox box, bool checked, bool enabled)
 {
     HWND control = boxes_[static_cast<std::size_t>(box)];
-    SendMessageW(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Reading the settings shows every box; one already showing its state is not drawn anew.
+    if ((SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) != checked)
+        SendMessageW(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (static_cast<bool>(IsWindowEnabled(control)) == enabled)
+        return;
     const bool hadFocus = GetFocus() == control;
     EnableWindow(control, enabled);
     // Windows leaves a disabled control's focus to nobody; it goes on to the next control instead.
@@ -244,8 +254,12 @@ void TfrmMain::ShowLength(int length)
     showingLength_ = false;
 }
 
+// Every option read at start shows the strength anew; the label is touched only when it changes.
 void TfrmMain::ShowStrength(const TStrengthText& strength)
 {
+    if (strength == shownStrength_)
+        return;
+    shownStrength_ = strength;
     SetWindowTextW(Control("LabelStrength"), Wide(strength.text).c_str());
     SetHint("LabelStrength", Wide(strength.hint));
     std::optional<COLORREF> colour;

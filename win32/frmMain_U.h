@@ -47,6 +47,7 @@ private:
     TShell& shell_;
     std::array<HWND, BoxCount> boxes_{};
     bool showingLength_ = false;
+    std::optional<TStrengthText> shownStrength_;
     std::unique_ptr<TMainForm> form_;
 };
 
