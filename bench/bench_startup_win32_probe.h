@@ -7,6 +7,19 @@
 // Set by the window being measured once its own WM_PAINT has been handled.
 inline bool WindowPainted = false;
 
+// The window procedure of a yardstick window: it paints nothing of its own and notes the paint.
+inline LRESULT CALLBACK PaintOnceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
+        WindowPainted = true;
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 // Ends a start-up run once its window has painted for the first time and no message waits any
 // more, so the controls' own paints are done too. Writes the moment to standard output, on the
 // performance counter, which is one clock for every process of the machine, so the driver can
