@@ -118,9 +118,11 @@ int TfrmMain::Run(HWND dialog)
 }
 
 // Labels and one-line check boxes grow to their text, so a face wider than the designed one cuts no
-// caption off.
+// caption off. Hinted bold letters may draw a few pixels past the advance widths GDI reports (Tahoma
+// Bold's closing bracket does under Wine), hence the margin.
 void TfrmMain::FitCaptions()
 {
+    constexpr LONG InkMargin = 4;
     std::optional<LONG> boxCaption;
     for (const TControlRow& row : Table().controls) {
         const bool box = row.kind == TControlKind::CheckBox && !Has(row.flags, TControlFlag::WordWrap);
@@ -132,7 +134,7 @@ void TfrmMain::FitCaptions()
         if (box && !boxCaption)
             boxCaption = CheckBoxCaptionLeft(row.name);
         const LONG caption = box ? *boxCaption : 0;
-        bounds.right = std::max<LONG>(bounds.right, bounds.left + caption + text.cx + 2);
+        bounds.right = std::max<LONG>(bounds.right, bounds.left + caption + text.cx + InkMargin);
         bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
         const RECT designed = Bounds(row.name);
         if (!EqualRect(&bounds, &designed))
