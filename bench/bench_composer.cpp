@@ -20,7 +20,8 @@ void BM_GeneratePassword50From74(benchmark::State& state)
     TGeneratorOptions options;
     options.SetChecked(TBox::cb_Namber, true);
     options.SetChecked(TBox::cb_RusAlf, true);
-    for (auto _ : state) benchmark::DoNotOptimize(GeneratePassword(options, MaxLength, source));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GeneratePassword(options, MaxLength, source));
     state.counters["chars/s"] =
         benchmark::Counter(double(state.iterations()) * MaxLength, benchmark::Counter::kIsRate);
 }
@@ -47,7 +48,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                for (const auto& [name, counter] : run.counters) rates[name] = counter.value;
+                for (const auto& [name, counter] : run.counters)
+                    rates[name] = counter.value;
     }
     std::map<std::string, double> rates;
 };
