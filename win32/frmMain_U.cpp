@@ -129,14 +129,14 @@ void TfrmMain::FitCaptions()
         if (!box && row.name != "Label1" && row.name != "Label2")
             continue;
         const SIZE text = TextSize(row.name, row.text);
-        RECT bounds = Bounds(row.name);
+        const RECT designed = Bounds(row.name);
+        RECT bounds = designed;
         // Every check box's glyph is the same size.
         if (box && !boxCaption)
             boxCaption = CheckBoxCaptionLeft(row.name);
         const LONG caption = box ? *boxCaption : 0;
         bounds.right = std::max<LONG>(bounds.right, bounds.left + caption + text.cx + InkMargin);
         bounds.bottom = std::max<LONG>(bounds.bottom, bounds.top + text.cy);
-        const RECT designed = Bounds(row.name);
         if (!EqualRect(&bounds, &designed))
             SetBounds(row.name, bounds);
     }
