@@ -53,7 +53,10 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    if (const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_)) {
+    loading_ = true;
+    const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_);
+    loading_ = false;
+    if (failure) {
         unread_ = ConfigValues(options_, *this);
         Report(ReadFailedMessage, "cannot read the settings: " + *failure);
     }
@@ -161,6 +164,10 @@ int TMainForm::TypedLength() const
 
 void TMainForm::UpdateStrength()
 {
+    // The settings change one option after another as they are read; the strength is shown once,
+    // for all of them, when reading is done.
+    if (loading_)
+        return;
     view_.ShowStrength(DescribeStrength(options_, TypedLength()));
 }
 

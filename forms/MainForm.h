@@ -73,5 +73,6 @@ private:
     TPoint position_{DefaultLeft, DefaultTop};
     // The state a failed load left, to tell the user's changes from values never read.
     std::optional<TConfigValues> unread_;
+    bool loading_ = false;
     bool closed_ = false;
 };

@@ -18,6 +18,7 @@ constexpr int FirstControlId = 1000;
 constexpr int FirstUpDownId = 2000;
 
 using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+using TGetDpiForSystem = UINT(WINAPI*)();
 using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
 // Both came with Windows 10 1607 and are missing from older systems and from Wine 8.
@@ -119,8 +120,6 @@ struct TThemeFunctions {
         return SystemFunction<TFunction>(L"uxtheme.dll", name);
     }
     decltype(&GetWindowTheme) getWindowTheme = Load<decltype(&GetWindowTheme)>("GetWindowTheme");
-    decltype(&DrawThemeParentBackground) drawThemeParentBackground =
-        Load<decltype(&DrawThemeParentBackground)>("DrawThemeParentBackground");
     decltype(&GetThemePartSize) getThemePartSize = Load<decltype(&GetThemePartSize)>("GetThemePartSize");
     decltype(&DrawThemeBackground) drawThemeBackground =
         Load<decltype(&DrawThemeBackground)>("DrawThemeBackground");
@@ -138,6 +137,15 @@ UINT WindowDpi(HWND hwnd)
 {
     static const auto getDpiForWindow = User32Function<TGetDpiForWindow>("GetDpiForWindow");
     const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
+    return dpi ? dpi : 96;
+}
+
+// The DPI of the primary monitor, where a new window most often opens; 96 where Windows cannot
+// tell it (before Windows 10 1607, where a window's DPI is 96 too).
+UINT SystemDpi()
+{
+    static const auto getDpiForSystem = User32Function<TGetDpiForSystem>("GetDpiForSystem");
+    const UINT dpi = getDpiForSystem ? getDpiForSystem() : 0;
     return dpi ? dpi : 96;
 }
 
@@ -167,6 +175,8 @@ TFormWindow::~TFormWindow()
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
+    if (measuring_)
+        DeleteDC(measuring_);
     for (const auto& [key, font] : fonts_) DeleteObject(font);
     for (const TPicture& picture : pictures_) {
         DestroyIcon(picture.normal);
@@ -233,20 +243,31 @@ void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     RegisterClassExW(&windowClass);  // fails harmlessly when a window of the class was made before
 
+    // Made at its size for the DPI it most likely opens at, so that it need not be sized twice.
+    dpi_ = SystemDpi();
+    SIZE frame = FrameSize(style, exStyle);
     CreateWindowExW(exStyle, windowClass_, table_.title, style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                    table_.width, table_.height, owner, nullptr, windowClass.hInstance, this);
+                    frame.cx, frame.cy, owner, nullptr, windowClass.hInstance, this);
     if (!hwnd_)
         return;
-    dpi_ = WindowDpi(hwnd_);
+    if (const UINT dpi = WindowDpi(hwnd_); dpi != dpi_) {
+        dpi_ = dpi;
+        frame = FrameSize(style, exStyle);
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CreateControls();
+}
+
+// The window's outer size for the form's client size at the window's DPI.
+SIZE TFormWindow::FrameSize(DWORD style, DWORD exStyle) const
+{
     RECT frame{0, 0, Scale(table_.width), Scale(table_.height)};
     static const auto adjustForDpi = User32Function<TAdjustWindowRectExForDpi>("AdjustWindowRectExForDpi");
     if (adjustForDpi)
         adjustForDpi(&frame, style, FALSE, exStyle, dpi_);
     else
         AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CreateControls();
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void TFormWindow::CreateControls()
@@ -422,11 +443,11 @@ void TFormWindow::SetBounds(std::string_view name, RECT bounds)
 SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) const
 {
     SIZE size{};
-    HDC dc = GetDC(hwnd_);
-    const HGDIOBJ old = SelectObject(dc, const_cast<TFormWindow*>(this)->FontOf(RowOf(name)));
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
+    if (!measuring_)
+        measuring_ = CreateCompatibleDC(nullptr);  // kept: a window's own DC costs more to get each time
+    const HGDIOBJ old = SelectObject(measuring_, const_cast<TFormWindow*>(this)->FontOf(RowOf(name)));
+    GetTextExtentPoint32W(measuring_, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(measuring_, old);
     const int dpi = static_cast<int>(dpi_);
     return {(size.cx * 96 + dpi - 1) / dpi, (size.cy * 96 + dpi - 1) / dpi};
 }
@@ -536,7 +557,9 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
 
     HDC dc = draw.hdc;
     RECT area = draw.rc;
-    ux.drawThemeParentBackground(box, dc, &area);
+    // Every box lies on the window's plain face (group boxes paint theirs the same colour), so its
+    // background is that colour; asking the window to paint beneath it would cost two messages a box.
+    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
     SIZE glyph{Scale(13), Scale(13)};
     ux.getThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
     const int middle = (area.top + area.bottom) / 2;

@@ -78,6 +78,7 @@ private:
     void MoveFocus(HWND control);
 
     std::size_t Index(std::string_view name) const;
+    SIZE FrameSize(DWORD style, DWORD exStyle) const;
     void CreateControls();
     RECT Place(std::size_t index) const;
     void PlaceUpDown(std::size_t index, const RECT& place);
@@ -99,6 +100,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     UINT dpi_ = 96;
+    mutable HDC measuring_ = nullptr;  // a memory DC for measuring texts
     HWND focused_ = nullptr;  // the control that had the focus when the window was last deactivated
     std::vector<HWND> controls_;
     std::vector<HWND> upDowns_;
