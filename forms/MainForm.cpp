@@ -42,7 +42,7 @@ TMainForm::TMainForm(TMainView& view, std::filesystem::path settingsFile, TRando
                      TFileIo& io)
     : view_(view), settingsFile_(std::move(settingsFile)), makeRandomSource_(std::move(makeRandomSource)), io_(io)
 {
-    for (TBox box : AllBoxes) view_.ShowBox(box, options_.Checked(box), options_.Enabled(box));
+    ShowBoxes();
     options_.SetObserver(this);
 }
 
@@ -53,9 +53,13 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
+    // The settings change one option after another as they are read, the rules following each;
+    // the window shows where they have come to once reading is done.
     loading_ = true;
     const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_);
     loading_ = false;
+    ShowBoxes();
+    LengthChanged();
     if (failure) {
         unread_ = ConfigValues(options_, *this);
         Report(ReadFailedMessage, "cannot read the settings: " + *failure);
@@ -72,7 +76,6 @@ void TMainForm::FormCreate()
         view_.SetGenerateEnabled(false);
         view_.ShowMessage(NoRandomSourceMessage);
     }
-    UpdateStrength();
 }
 
 void TMainForm::FormClose()
@@ -145,6 +148,8 @@ void TMainForm::LengthTextChanged()
 
 void TMainForm::BoxChanged(TBox box)
 {
+    if (loading_)
+        return;
     view_.ShowBox(box, options_.Checked(box), options_.Enabled(box));
     UpdateStrength();
 }
@@ -152,9 +157,16 @@ void TMainForm::BoxChanged(TBox box)
 // A box whose text already reads as the length keeps it: the user may still be typing there.
 void TMainForm::LengthChanged()
 {
+    if (loading_)
+        return;
     if (TypedLength() != options_.Length())
         view_.ShowLength(options_.Length());
     UpdateStrength();
+}
+
+void TMainForm::ShowBoxes()
+{
+    for (TBox box : AllBoxes) view_.ShowBox(box, options_.Checked(box), options_.Enabled(box));
 }
 
 int TMainForm::TypedLength() const
@@ -164,10 +176,6 @@ int TMainForm::TypedLength() const
 
 void TMainForm::UpdateStrength()
 {
-    // The settings change one option after another as they are read; the strength is shown once,
-    // for all of them, when reading is done.
-    if (loading_)
-        return;
     view_.ShowStrength(DescribeStrength(options_, TypedLength()));
 }
 

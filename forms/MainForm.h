@@ -59,6 +59,7 @@ private:
     void SetTop(int top) override { position_.top = top; }
     void SetLeft(int left) override { position_.left = left; }
 
+    void ShowBoxes();
     int TypedLength() const;
     void UpdateStrength();
     void Report(std::string_view message, std::string_view failure);
@@ -73,6 +74,6 @@ private:
     TPoint position_{DefaultLeft, DefaultTop};
     // The state a failed load left, to tell the user's changes from values never read.
     std::optional<TConfigValues> unread_;
-    bool loading_ = false;
+    bool loading_ = false;  // reading the settings: the window is shown the result at the end
     bool closed_ = false;
 };
