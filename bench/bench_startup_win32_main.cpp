@@ -13,9 +13,13 @@
 
 namespace {
 
-LRESULT CALLBACK PaintProbe(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+WNDPROC WindowOwnProc = nullptr;
+
+// A plain subclass, as the window's controls have: comctl32's would cost the window a round trip
+// to the Wine server at every message.
+LRESULT CALLBACK PaintProbe(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    const LRESULT result = CallWindowProcW(WindowOwnProc, hwnd, message, wParam, lParam);
     if (message == WM_PAINT)
         WindowPainted = true;
     return result;
@@ -38,7 +42,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 
     TfrmMain window(settings, DesktopShell());
     frmMain = &window;
-    SetWindowSubclass(window.Handle(), PaintProbe, 0, 0);
+    WindowOwnProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaintProbe)));
     ShowWindow(window.Handle(), show);
     UpdateWindow(window.Handle());
     const int result = ReportFirstPaint(window.Handle());

@@ -29,24 +29,18 @@ TFunction User32Function(const char* name)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
-// Gives a control the name screen readers speak when no label names it, the first time one asks
-// for the control's accessible object, before Windows makes that object: loading COM's
+// Gives a control the name screen readers speak when no label names it. Called the first time one
+// asks for the control's accessible object, before Windows makes that object: loading COM's
 // accessibility services at start would slow every start for no one. Where COM cannot be used the
 // control keeps the name Windows finds for it.
-LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR name)
+void NameForScreenReaders(HWND control, const wchar_t* name)
 {
-    if (message == WM_GETOBJECT || message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, NamedControlProc, 0);
-        IAccPropServices* services = nullptr;
-        if (message == WM_GETOBJECT && UseCom() &&
-            SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                       reinterpret_cast<void**>(&services)))) {
-            services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                                     reinterpret_cast<const wchar_t*>(name));
-            services->Release();
-        }
+    IAccPropServices* services = nullptr;
+    if (UseCom() && SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                               IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+        services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name);
+        services->Release();
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 // A control's window text showing `text`: a link's is all one link.
@@ -157,7 +151,8 @@ TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass)
       colours_(row.controls.size()),
       hints_(row.controls.size()),
       linkTexts_(row.controls.size()),
-      pictures_(row.controls.size())
+      pictures_(row.controls.size()),
+      named_(row.controls.size())
 {
     for (const TControlRow& control : row.controls) {
         bounds_.push_back({control.x, control.y, control.x + control.width, control.y + control.height});
@@ -290,14 +285,7 @@ void TFormWindow::CreateControls()
                                        reinterpret_cast<HMENU>(INT_PTR{id}), instance, nullptr);
         controls_[i] = control;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
-        if (row.kind == TControlKind::GroupBox)
-            SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        if (row.kind == TControlKind::Link)
-            SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        if (row.kind == TControlKind::Button)
-            SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        if (*row.accessible)
-            SetWindowSubclass(control, NamedControlProc, 0, reinterpret_cast<DWORD_PTR>(row.accessible));
+        Subclass(control);
         if (row.kind == TControlKind::Edit)
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
         if (row.kind == TControlKind::SpinEdit) {
@@ -683,59 +671,87 @@ void TFormWindow::MoveFocus(HWND control)
     SetFocus(control);
 }
 
-LRESULT CALLBACK TFormWindow::GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR self)
+// Every control of the table is subclassed once, here, and keeps this procedure as long as it
+// lives, so nothing needs to be undone. Its own procedure waits in its user data. comctl32's
+// SetWindowSubclass would look its chain up in a window property at every message, and under
+// Wine each such look-up is a round trip to the Wine server.
+void TFormWindow::Subclass(HWND control)
 {
-    switch (message) {
-        case WM_PAINT: reinterpret_cast<TFormWindow*>(self)->PaintGroupBox(hwnd); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_NCDESTROY: RemoveWindowSubclass(hwnd, GroupBoxProc, 0); break;
-        default: break;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    SetWindowLongPtrW(control, GWLP_USERDATA, GetWindowLongPtrW(control, GWLP_WNDPROC));
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc));
 }
 
-LRESULT CALLBACK TFormWindow::LinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR self)
+LRESULT TFormWindow::CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    return CallWindowProcW(own, control, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TFormWindow::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Null once the window is being destroyed: the controls then go as they would on their own.
+    auto* self = reinterpret_cast<TFormWindow*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
+    const auto index = static_cast<std::size_t>(GetDlgCtrlID(hwnd) - FirstControlId);
+    if (self && index < self->controls_.size() && self->controls_[index] == hwnd) {
+        if (const auto result = self->ControlMessage(index, message, wParam, lParam))
+            return *result;
+    }
+    return CallControl(hwnd, message, wParam, lParam);
+}
+
+std::optional<LRESULT> TFormWindow::ControlMessage(std::size_t index, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const TControlRow& row = table_.controls[index];
+    HWND control = controls_[index];
+    if (message == WM_GETOBJECT && *row.accessible && !named_[index]) {
+        named_[index] = true;
+        NameForScreenReaders(control, row.accessible);
+    }
+    switch (row.kind) {
+        case TControlKind::GroupBox:
+            if (message == WM_PAINT) {
+                PaintGroupBox(control);
+                return 0;
+            }
+            if (message == WM_ERASEBKGND)
+                return 1;
+            break;
+        case TControlKind::Link:
+            if (const auto result = LinkMessage(control, message, wParam, lParam))
+                return result;
+            break;
+        // A button with a picture shows the disabled one whenever it is disabled, whoever disables it.
+        case TControlKind::Button:
+            if (message == WM_ENABLE && pictures_[index].normalName) {
+                const LRESULT result = CallControl(control, message, wParam, lParam);
+                ShowPicture(index);
+                return result;
+            }
+            break;
+        default: break;
+    }
+    return HandleControlMessage(row, control, message, wParam, lParam);
+}
+
+std::optional<LRESULT> TFormWindow::LinkMessage(HWND link, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
-            HDC dc = BeginPaint(hwnd, &paint);
-            reinterpret_cast<TFormWindow*>(self)->PaintLink(hwnd, dc);
-            EndPaint(hwnd, &paint);
+            HDC dc = BeginPaint(link, &paint);
+            PaintLink(link, dc);
+            EndPaint(link, &paint);
             return 0;
         }
-        case WM_PRINTCLIENT:
-            reinterpret_cast<TFormWindow*>(self)->PaintLink(hwnd, reinterpret_cast<HDC>(wParam));
-            return 0;
+        case WM_PRINTCLIENT: PaintLink(link, reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
         // Space opens a link as Enter does, as it presses a button.
         case WM_KEYDOWN:
             if (wParam == VK_SPACE)
-                return DefSubclassProc(hwnd, WM_KEYDOWN, VK_RETURN, lParam);
-            break;
-        case WM_NCDESTROY: RemoveWindowSubclass(hwnd, LinkProc, 0); break;
-        default: break;
+                return CallControl(link, WM_KEYDOWN, VK_RETURN, lParam);
+            return std::nullopt;
+        default: return std::nullopt;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-// A button with a picture shows the disabled one whenever it is disabled, whoever disables it.
-LRESULT CALLBACK TFormWindow::ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR self)
-{
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-    if (message == WM_ENABLE) {
-        auto* window = reinterpret_cast<TFormWindow*>(self);
-        const TControlRow* row = window->RowOf(hwnd);
-        const std::size_t index = static_cast<std::size_t>(row - window->table_.controls.data());
-        if (window->pictures_[index].normalName)
-            window->ShowPicture(index);
-    }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(hwnd, ButtonProc, 0);
-    return result;
 }
 
 LRESULT CALLBACK TFormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -43,6 +43,14 @@ protected:
     virtual DWORD ExtraStyle(const TControlRow&) const { return 0; }
     // What a subclass does with a message; nullopt hands it to the window's own handling.
     virtual std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // What a subclass does with a message to one of the controls before the control has it; nullopt
+    // leaves it to the control.
+    virtual std::optional<LRESULT> HandleControlMessage(const TControlRow&, HWND, UINT, WPARAM, LPARAM)
+    {
+        return std::nullopt;
+    }
+    // A message handled by the control's own procedure.
+    static LRESULT CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
     const TControlRow& RowOf(std::string_view name) const;
     int IdOf(std::string_view name) const;  // the control's id in WM_COMMAND and WM_NOTIFY
@@ -66,12 +74,10 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR self);
-    static LRESULT CALLBACK LinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR self);
-    static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR self);
+    static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static void Subclass(HWND control);
+    std::optional<LRESULT> ControlMessage(std::size_t index, UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> LinkMessage(HWND link, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void KeepFocus();
     void RestoreFocus();
@@ -115,6 +121,7 @@ private:
         HICON disabled = nullptr;
     };
     std::vector<TPicture> pictures_;
+    std::vector<bool> named_;  // the control's name was handed to the accessibility services
     std::map<std::tuple<std::wstring, int, bool, bool>, HFONT> fonts_;  // at the current DPI
 };
 

@@ -41,38 +41,6 @@ std::u16string DecimalPoint()
     return Utf16(separator);
 }
 
-// The length box takes digits, signs and the decimal separator; any other printable key is
-// refused with a beep.
-LRESULT CALLBACK LengthEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (message == WM_CHAR) {
-        const auto c = static_cast<char16_t>(wParam);
-        static const std::u16string decimalPoint = DecimalPoint();
-        if (c >= u' ' && c != 0x7F && !IsLengthChar(c, decimalPoint)) {
-            MessageBeep(MB_OK);
-            return 0;
-        }
-    }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(hwnd, LengthEditProc, 0);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-// Focus leaving a box for another control of the same window runs the box's exit rule; focus
-// leaving the window altogether (another program, a message box) does not.
-LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR box, DWORD_PTR)
-{
-    if (message == WM_KILLFOCUS) {
-        const auto gaining = reinterpret_cast<HWND>(wParam);
-        HWND window = GetAncestor(hwnd, GA_ROOT);
-        if (gaining && GetAncestor(gaining, GA_ROOT) == window)
-            PostMessageW(window, WM_BOXEXIT, box, 0);
-    }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(hwnd, BoxProc, box);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
 TRect RectOf(const RECT& r)
 {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -92,7 +60,6 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSou
     Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     FitCaptions();
     BindBoxes();
-    SetWindowSubclass(Control("SpinEdit1"), LengthEditProc, 0, 0);
     SetPicture("BitBtn1", L"GENERATE", L"GENERATE_DISABLED");
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
                                         std::move(randomSource));
@@ -144,12 +111,32 @@ void TfrmMain::FitCaptions()
 
 void TfrmMain::BindBoxes()
 {
-    for (TBox box : AllBoxes) {
-        HWND control = Control(BoxName(box));
-        boxes_[static_cast<std::size_t>(box)] = control;
-        if (HasExitRule(box))
-            SetWindowSubclass(control, BoxProc, static_cast<UINT_PTR>(box), 0);
+    for (TBox box : AllBoxes) boxes_[static_cast<std::size_t>(box)] = Control(BoxName(box));
+}
+
+std::optional<LRESULT> TfrmMain::HandleControlMessage(const TControlRow& row, HWND control, UINT message,
+                                                      WPARAM wParam, LPARAM)
+{
+    // The length box takes digits, signs and the decimal separator; any other printable key is
+    // refused with a beep.
+    if (message == WM_CHAR && row.name == Length.name) {
+        const auto c = static_cast<char16_t>(wParam);
+        static const std::u16string decimalPoint = DecimalPoint();
+        if (c >= u' ' && c != 0x7F && !IsLengthChar(c, decimalPoint)) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
     }
+    // Focus leaving a box for another control of the same window runs the box's exit rule; focus
+    // leaving the window altogether (another program, a message box) does not.
+    if (message == WM_KILLFOCUS) {
+        const auto box = std::find(boxes_.begin(), boxes_.end(), control);
+        const auto gaining = reinterpret_cast<HWND>(wParam);
+        if (box != boxes_.end() && HasExitRule(static_cast<TBox>(box - boxes_.begin())) && gaining &&
+            GetAncestor(gaining, GA_ROOT) == Handle())
+            PostMessageW(Handle(), WM_BOXEXIT, static_cast<WPARAM>(box - boxes_.begin()), 0);
+    }
+    return std::nullopt;
 }
 
 std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -24,6 +24,8 @@ public:
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void BindBoxes();
+    std::optional<LRESULT> HandleControlMessage(const TControlRow& row, HWND control, UINT message, WPARAM wParam,
+                                                LPARAM lParam) override;
     void Command(int id, int code, HWND control);
     LRESULT Notify(NMHDR& header);
     void LengthStep(int delta);
