@@ -107,20 +107,25 @@ int main(int argc, char* argv[])
         RunOnce(bare);  // warm the file cache and Wine's desktop
         RunOnce(yardstick);
         RunOnce(program, settings);
-        std::vector<double> bareRuns, yardstickRuns, programRuns;
+        std::vector<double> bareRuns, yardstickRuns, programRuns, roundRatios;
         for (int i = 0; i < runs; ++i) {
             bareRuns.push_back(RunOnce(bare));
             yardstickRuns.push_back(RunOnce(yardstick));
             programRuns.push_back(RunOnce(program, settings));
+            roundRatios.push_back(programRuns.back() / yardstickRuns.back());
         }
         std::filesystem::remove_all(folder);
 
-        const TSummary b = Summarise(bareRuns), y = Summarise(yardstickRuns), p = Summarise(programRuns);
+        const TSummary b = Summarise(bareRuns), y = Summarise(yardstickRuns), p = Summarise(programRuns),
+                       r = Summarise(roundRatios);
         std::printf("start-up to first paint, median of %d runs of each, in turn (min-max)\n", runs);
         std::printf("  bare Win32 window: %7.1f ms  (%.1f-%.1f)\n", b.median, b.fastest, b.slowest);
         std::printf("  yardstick:         %7.1f ms  (%.1f-%.1f)\n", y.median, y.fastest, y.slowest);
         std::printf("  main window:       %7.1f ms  (%.1f-%.1f)\n", p.median, p.fastest, p.slowest);
         std::printf("  main against yardstick: time %.2f (target <= 1.05)\n", p.median / y.median);
+        // The machine's speed drifts while the runs go on; each round's two runs, one right after
+        // the other, share its speed at the time, so the median of the rounds' ratios drifts least.
+        std::printf("  the same, round by round: median %.2f (%.2f-%.2f)\n", r.median, r.fastest, r.slowest);
         std::printf("  main against bare:      time %.2f\n", p.median / b.median);
     } catch (const std::exception& error) {
         std::filesystem::remove_all(folder);
