@@ -20,6 +20,27 @@ inline LRESULT CALLBACK PaintOnceProc(HWND hwnd, UINT message, WPARAM wParam, LP
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// A top-level window of the main window's styles and background with the given client size, whose
+// procedure is PaintOnceProc; not yet shown.
+inline HWND CreateProbeWindow(HINSTANCE instance, const wchar_t* className, const wchar_t* title, int width,
+                              int height)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = PaintOnceProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+
+    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    return CreateWindowExW(0, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                           frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+}
+
 // Ends a start-up run once its window has painted for the first time and no message waits any
 // more, so the controls' own paints are done too. Writes the moment to standard output, on the
 // performance counter, which is one clock for every process of the machine, so the driver can

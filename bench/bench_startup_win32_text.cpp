@@ -60,22 +60,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
                                   ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = PaintOnceProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"TYardstickWindow";
-    RegisterClassExW(&windowClass);
-
     const TFormTable& form = frmMain_U_Form::Form;
-    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT frame{0, 0, form.width, form.height};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    HWND window =
-        CreateWindowExW(0, windowClass.lpszClassName, form.title, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateProbeWindow(instance, L"TYardstickWindow", form.title, form.width, form.height);
 
     LOGFONTW face{};
     face.lfHeight = -MulDiv(8, 96, 72);

@@ -386,6 +386,26 @@ protected:
         SendMessageW(Control(name), BM_CLICK, 0, 0);
         Pump(Handle());
     }
+    // Clicks «О программе»: the About window opens modally, and this returns once it is closed.
+    void ClickAboutLink()
+    {
+        NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
+        SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    }
+    // Opens the About window by the main window's link and runs `check` inside it; the window is
+    // closed afterwards.
+    void InAboutWindow(std::function<void(TfrmAbout&)> check)
+    {
+        bool ran = false;
+        WhileAboutIsOpen([&] {
+            ran = true;
+            ASSERT_NE(frmAbout, nullptr);
+            check(*frmAbout);
+            PostMessageW(frmAbout->Handle(), WM_CLOSE, 0, 0);
+        });
+        ClickAboutLink();
+        EXPECT_TRUE(ran);
+    }
     void Focus(std::string_view name)
     {
         SetFocus(Control(name));
@@ -815,8 +835,7 @@ TEST_F(MainWindow, FocusComesBackWhenTheAboutWindowCloses)
         ASSERT_NE(frmAbout, nullptr);
         PostMessageW(frmAbout->Handle(), WM_CLOSE, 0, 0);
     });
-    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
-    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    ClickAboutLink();
     Pump(Handle());
     EXPECT_TRUE(ran);
     EXPECT_EQ(FocusedName(), "cb_AUtoCopyToClip");
@@ -965,8 +984,7 @@ TEST_F(MainWindow, AboutIsModalShowsTheVersionAndHandsLinksToTheShell)
         EXPECT_TRUE(IsWindowVisible(about));  // links leave the window open
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
     });
-    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
-    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    ClickAboutLink();
     EXPECT_TRUE(ran);
     EXPECT_EQ(frmAbout, nullptr);
     EXPECT_TRUE(IsWindowEnabled(Handle()));
@@ -986,8 +1004,7 @@ TEST_F(MainWindow, EnterClosesTheAboutWindow)
         EXPECT_EQ(GetFocus(), frmAbout->Control("Memo2"));
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
     });
-    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
-    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    ClickAboutLink();
     EXPECT_TRUE(ran);
     EXPECT_EQ(frmAbout, nullptr);
 }
@@ -1023,8 +1040,7 @@ TEST_F(MainWindow, AboutTabsBetweenItsMemoAndOkAndKeepsItsFocus)
         visited.push_back(focused());
         PostMessageW(about, WM_CLOSE, 0, 0);
     });
-    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
-    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    ClickAboutLink();
     const std::vector<std::string> expected{"Memo2", "BitBtn1", "Memo2", "BitBtn1", "Memo2", "Memo2", "BitBtn1"};
     EXPECT_EQ(visited, expected);
     EXPECT_EQ(frmAbout, nullptr);
@@ -1064,31 +1080,14 @@ TEST_F(MainWindow, AboutControlsStandWhereTheFormTableSays)
         }
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
     });
-    NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
-    SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
-    EXPECT_TRUE(ran);
-}
-
-// Opens the About window by the main window's link and runs `check` inside it; the window is
-// closed afterwards.
-void InAboutWindow(HWND main, HWND link, std::function<void(TfrmAbout&)> check)
-{
-    bool ran = false;
-    WhileAboutIsOpen([&] {
-        ran = true;
-        ASSERT_NE(frmAbout, nullptr);
-        check(*frmAbout);
-        PostMessageW(frmAbout->Handle(), WM_CLOSE, 0, 0);
-    });
-    NMHDR click{link, static_cast<UINT_PTR>(GetDlgCtrlID(link)), NM_CLICK};
-    SendMessageW(main, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    ClickAboutLink();
     EXPECT_TRUE(ran);
 }
 
 TEST_F(MainWindow, AboutWindowLooksAsDesigned)
 {
     Open();
-    InAboutWindow(Handle(), Control("Label2"), [](TfrmAbout& about) {
+    InAboutWindow([](TfrmAbout& about) {
         ExpectDesignedFonts(about);
         for (const char* link : {"Label2", "LabelWWW", "LabelMail"}) ExpectDesignedLink(about, link);
         ExpectButtonPictures(about, about.Control("BitBtn1"), L"OK", L"OK_DISABLED");
