@@ -1,4 +1,5 @@
 #include "FontFace.h"
+#include "SystemLibrary.h"
 
 #include <windows.h>
 
@@ -11,8 +12,8 @@ using TSystemParametersInfoForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT)
 std::wstring MessageFontFace()
 {
     // Windows 10 1607 on.
-    static const auto forDpi = reinterpret_cast<TSystemParametersInfoForDpi>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+    static const auto forDpi =
+        SystemFunction<TSystemParametersInfoForDpi>(L"user32.dll", "SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     const BOOL got = forDpi ? forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, 96)

@@ -16,17 +16,17 @@ namespace {
 
 constexpr int FirstControlId = 1000;
 constexpr int FirstUpDownId = 2000;
+constexpr int CheckBoxGap = 4;  // between a check box's glyph and its caption, at 96 dpi
 
 using TGetDpiForWindow = UINT(WINAPI*)(HWND);
 using TGetDpiForSystem = UINT(WINAPI*)();
 using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
-// Both came with Windows 10 1607 and are missing from older systems and from Wine 8.
+// Where one of the DPI functions of Windows 10 1607 on is missing, as on older systems and Wine 8.
 template <typename TFunction>
 TFunction User32Function(const char* name)
 {
-    return reinterpret_cast<TFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    return SystemFunction<TFunction>(L"user32.dll", name);
 }
 
 // Gives a control the name screen readers speak when no label names it. Called the first time one
@@ -317,10 +317,11 @@ void TFormWindow::CreateTooltips()
                                GetModuleHandleW(nullptr), nullptr);
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
     for (std::size_t i = 0; i < table_.controls.size(); ++i) {
-        if (!hints_[i].empty() && controls_[i])
-            AddTool(controls_[i], hints_[i]);
-        if (*table_.controls[i].hint && upDowns_[i])
-            AddTool(upDowns_[i], table_.controls[i].hint);
+        if (hints_[i].empty() || !controls_[i])
+            continue;
+        AddTool(controls_[i], hints_[i]);
+        if (upDowns_[i])
+            AddTool(upDowns_[i], hints_[i]);
     }
 }
 
@@ -400,15 +401,10 @@ void TFormWindow::Layout()
     auto oldFonts = std::move(fonts_);
     fonts_.clear();
     for (std::size_t i = 0; i < table_.controls.size(); ++i) {
-        const TControlRow& row = table_.controls[i];
-        HWND control = controls_[i];
-        if (!control)
+        if (!controls_[i])
             continue;
-        const RECT place = Place(i);
-        MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
-        if (upDowns_[i])
-            PlaceUpDown(i, place);
+        PlaceControl(i, false);
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(table_.controls[i])), FALSE);
     }
     if (tooltip_)
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
@@ -420,12 +416,27 @@ void TFormWindow::Layout()
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+// Moves a control (and a spin box's buttons) to its rectangle at the window's DPI.
+void TFormWindow::PlaceControl(std::size_t index, bool repaint)
+{
+    const RECT place = Place(index);
+    MoveWindow(controls_[index], place.left, place.top, place.right - place.left, place.bottom - place.top,
+               repaint);
+    if (upDowns_[index])
+        PlaceUpDown(index, place);
+}
+
 void TFormWindow::SetBounds(std::string_view name, RECT bounds)
 {
-    bounds_[Index(name)] = bounds;
-    HWND control = Control(name);
-    MoveWindow(control, Scale(bounds.left), Scale(bounds.top), Scale(bounds.right) - Scale(bounds.left),
-               Scale(bounds.bottom) - Scale(bounds.top), TRUE);
+    const std::size_t index = Index(name);
+    bounds_[index] = bounds;
+    PlaceControl(index, true);
+}
+
+int TFormWindow::Unscale(int pixels) const
+{
+    const int dpi = static_cast<int>(dpi_);
+    return (pixels * 96 + dpi - 1) / dpi;
 }
 
 SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) const
@@ -436,22 +447,26 @@ SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) cons
     const HGDIOBJ old = SelectObject(measuring_, const_cast<TFormWindow*>(this)->FontOf(RowOf(name)));
     GetTextExtentPoint32W(measuring_, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(measuring_, old);
-    const int dpi = static_cast<int>(dpi_);
-    return {(size.cx * 96 + dpi - 1) / dpi, (size.cy * 96 + dpi - 1) / dpi};
+    return {Unscale(size.cx), Unscale(size.cy)};
 }
 
 LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
 {
     HWND box = Control(name);
+    HDC dc = GetDC(box);
+    const SIZE glyph = CheckBoxGlyph(box, dc, CBS_UNCHECKEDNORMAL);
+    ReleaseDC(box, dc);
+    return Unscale(glyph.cx + Scale(CheckBoxGap));
+}
+
+// The check box glyph's size in the theme, or the classic one's where there is no theme.
+SIZE TFormWindow::CheckBoxGlyph(HWND box, HDC dc, int state) const
+{
     SIZE glyph{Scale(13), Scale(13)};
     const TThemeFunctions& ux = Theme();
-    if (HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr) {
-        HDC dc = GetDC(box);
-        ux.getThemePartSize(theme, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
-        ReleaseDC(box, dc);
-    }
-    const int dpi = static_cast<int>(dpi_);
-    return ((glyph.cx + Scale(4)) * 96 + dpi - 1) / dpi;
+    if (HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr)
+        ux.getThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
+    return glyph;
 }
 
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
@@ -548,8 +563,7 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     // Every box lies on the window's plain face (group boxes paint theirs the same colour), so its
     // background is that colour; asking the window to paint beneath it would cost two messages a box.
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    SIZE glyph{Scale(13), Scale(13)};
-    ux.getThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
+    const SIZE glyph = CheckBoxGlyph(box, dc, state);
     const int middle = (area.top + area.bottom) / 2;
     RECT glyphRect{area.left, middle - glyph.cy / 2, area.left + glyph.cx, middle - glyph.cy / 2 + glyph.cy};
     ux.drawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
@@ -562,7 +576,7 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     SetBkMode(dc, TRANSPARENT);
     const bool wrap = Has(row.flags, TControlFlag::WordWrap);
     const UINT format = DT_NOPREFIX | DT_LEFT | (wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
-    RECT text{glyphRect.right + Scale(4), area.top, area.right, area.bottom};
+    RECT text{glyphRect.right + Scale(CheckBoxGap), area.top, area.right, area.bottom};
     RECT measured = text;
     DrawTextW(dc, row.text, -1, &measured, format | DT_CALCRECT);
     if (wrap)

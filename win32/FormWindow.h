@@ -49,8 +49,6 @@ protected:
     {
         return std::nullopt;
     }
-    // A message handled by the control's own procedure.
-    static LRESULT CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
     const TControlRow& RowOf(std::string_view name) const;
     int IdOf(std::string_view name) const;  // the control's id in WM_COMMAND and WM_NOTIFY
@@ -76,6 +74,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static void Subclass(HWND control);
+    // A message handled by the control's own procedure.
+    static LRESULT CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> ControlMessage(std::size_t index, UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> LinkMessage(HWND link, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,6 +88,10 @@ private:
     void CreateControls();
     RECT Place(std::size_t index) const;
     void PlaceUpDown(std::size_t index, const RECT& place);
+    void PlaceControl(std::size_t index, bool repaint);
+    // A length at the window's DPI in the table's 96-dpi layout, rounded up.
+    int Unscale(int pixels) const;
+    SIZE CheckBoxGlyph(HWND box, HDC dc, int state) const;
     void Layout();
     void CreateTooltips();
     HFONT FontOf(const TControlRow& row);

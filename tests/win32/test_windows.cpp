@@ -872,23 +872,22 @@ TEST_F(MainWindow, LeavingABoxWithinTheWindowRunsItsExitRule)
     EXPECT_TRUE(IsWindowEnabled(Control("cb_PropLat")));
 }
 
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 TEST_F(MainWindow, ClosingSavesTheSettingsOnce)
 {
     Open();
     Click("cb_AUtoCopyToClip");
     SendMessageW(Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(Handle()));
-    std::ifstream file(settings_, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const std::string text = ReadFile(settings_);
     EXPECT_NE(text.find("cb_AUtoCopyToClip=1"), std::string::npos) << text;
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
 }
 
 // Log-off and shutdown: every window is asked whether the session may end, then told that it
