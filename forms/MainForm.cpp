@@ -43,7 +43,6 @@ TMainForm::TMainForm(TMainView& view, std::filesystem::path settingsFile, TRando
     : view_(view), settingsFile_(std::move(settingsFile)), makeRandomSource_(std::move(makeRandomSource)), io_(io)
 {
     ShowBoxes();
-    options_.SetObserver(this);
 }
 
 TMainForm::~TMainForm()
@@ -54,10 +53,9 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     // The settings change one option after another as they are read, the rules following each;
-    // the window shows where they have come to once reading is done.
-    loading_ = true;
+    // the window is shown where they have come to once reading is done, and every change after.
     const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_);
-    loading_ = false;
+    options_.SetObserver(this);
     ShowBoxes();
     LengthChanged();
     if (failure) {
@@ -148,8 +146,6 @@ void TMainForm::LengthTextChanged()
 
 void TMainForm::BoxChanged(TBox box)
 {
-    if (loading_)
-        return;
     view_.ShowBox(box, options_.Checked(box), options_.Enabled(box));
     UpdateStrength();
 }
@@ -157,8 +153,6 @@ void TMainForm::BoxChanged(TBox box)
 // A box whose text already reads as the length keeps it: the user may still be typing there.
 void TMainForm::LengthChanged()
 {
-    if (loading_)
-        return;
     if (TypedLength() != options_.Length())
         view_.ShowLength(options_.Length());
     UpdateStrength();

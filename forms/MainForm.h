@@ -17,8 +17,9 @@ using TRandomSourceFactory = std::function<std::unique_ptr<TRandomSource>()>;
 std::unique_ptr<TRandomSource> MakeSystemRandomSource();
 
 // What the main window does, whatever draws it. The option model is the one truth: a front end
-// hands every user event here, and every change of the model is shown through the view at once,
-// including those the interlock rules and the settings loader make.
+// hands every user event here, and from FormCreate on every change of the model is shown through
+// the view at once, including those the interlock rules make; what the settings loader made is
+// shown once, when it is done.
 class TMainForm final : private TOptionsObserver, private TWindowPlacement {
 public:
     // Mirrors the designed state (every box unchecked and enabled, length 10) into the view.
@@ -74,6 +75,5 @@ private:
     TPoint position_{DefaultLeft, DefaultTop};
     // The state a failed load left, to tell the user's changes from values never read.
     std::optional<TConfigValues> unread_;
-    bool loading_ = false;  // reading the settings: the window is shown the result at the end
     bool closed_ = false;
 };
