@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -62,40 +63,54 @@ TEST_F(SessionEndTest, TheApplicationQuittingClosesTheWindow)
     ExpectClosedAndSaved();
 }
 
-bool CatchesSignal(qint64 process, int signal)
+// Whether `signal` is in the process's set of signals of the given kind ("SigCgt:" caught,
+// "SigIgn:" ignored).
+bool InSignalSet(qint64 process, const std::string& kind, int signal)
 {
     std::ifstream status("/proc/" + std::to_string(process) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        if (line.rfind(kind, 0) == 0)
+            return (std::stoull(line.substr(kind.size()), nullptr, 16) >> (signal - 1) & 1) != 0;
     }
     return false;
 }
 
+bool CatchesSignal(qint64 process, int signal)
+{
+    return InSignalSet(process, "SigCgt:", signal);
+}
+
 // The program itself, started from a copy in a fresh folder with its settings file beside it.
-class TerminationSignalTest : public ::testing::TestWithParam<int> {
+class ProgramProcessTest : public ::testing::Test {
 protected:
+    // Starts the program and waits until its window is up, which is when it takes SIGTERM over,
+    // the last of its signals.
+    void Start(QProcess& process, std::function<void()> inChild = {})
+    {
+        const std::filesystem::path program = folder / "passgen";
+        std::filesystem::copy_file(PASSGEN_PROGRAM, program);
+        std::ofstream(folder / "passgen.INI", std::ios::binary) << "[Checked]\r\nSpinEdit1=17\r\n";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        if (inChild)
+            process.setChildProcessModifier(inChild);
+        process.start(QString::fromStdString(program.string()), {});
+        ASSERT_TRUE(process.waitForStarted(30000)) << process.errorString().toStdString();
+        for (int tries = 0; tries < 600 && !CatchesSignal(process.processId(), SIGTERM); ++tries) QTest::qWait(50);
+        ASSERT_TRUE(CatchesSignal(process.processId(), SIGTERM));
+    }
+
     QTemporaryDir dir;
     std::filesystem::path folder{dir.path().toStdString()};
 };
 
+class TerminationSignalTest : public ProgramProcessTest, public ::testing::WithParamInterface<int> {};
+
 TEST_P(TerminationSignalTest, ClosesTheWindowAndTheProgramEndsHavingSaved)
 {
-    const std::filesystem::path program = folder / "passgen";
-    std::filesystem::copy_file(PASSGEN_PROGRAM, program);
-    std::ofstream(folder / "passgen.INI", std::ios::binary) << "[Checked]\r\nSpinEdit1=17\r\n";
-
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(program.string()), {});
-    ASSERT_TRUE(process.waitForStarted(30000)) << process.errorString().toStdString();
-    // The program takes the signals over once its window is up; until then they end it at once.
-    for (int tries = 0; tries < 600 && !(CatchesSignal(process.processId(), SIGTERM) &&
-                                         CatchesSignal(process.processId(), SIGHUP));
-         ++tries)
-        QTest::qWait(50);
+    Start(process);
     ASSERT_TRUE(CatchesSignal(process.processId(), GetParam()));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), GetParam()), 0);
@@ -106,6 +121,20 @@ TEST_P(TerminationSignalTest, ClosesTheWindowAndTheProgramEndsHavingSaved)
     EXPECT_NE(saved.find("SpinEdit1=17\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[Form]\r\nTop="), std::string::npos) << saved;
     EXPECT_NE(saved.find("cb_Namber=1\r\n"), std::string::npos) << saved;
+}
+
+// Started with SIGHUP ignored, as `nohup passgen &` starts it, the program outlives its terminal.
+TEST_F(ProgramProcessTest, AnIgnoredHangUpStaysIgnored)
+{
+    QProcess process;
+    Start(process, [] { std::signal(SIGHUP, SIG_IGN); });
+    EXPECT_TRUE(InSignalSet(process.processId(), "SigIgn:", SIGHUP));
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGHUP), 0);
+    // Still running: a process id of 0 would send the signal to this whole process group.
+    ASSERT_FALSE(process.waitForFinished(500));
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::Values(SIGTERM, SIGHUP),
