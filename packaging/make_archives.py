@@ -2,7 +2,7 @@
 """Makes the release archives and their SHA256SUMS from the built programs.
 
 The same inputs give the same bytes: entries sorted, every time the given one (the commit's), no
-owners, fixed permissions, no name or time in the gzip header.
+owners, fixed permissions, and a gzip header with no name and that same time.
 
 Usage: make_archives.py --version V --epoch SECONDS --linux PROGRAM --windows PASSGEN.EXE --out DIR
 """

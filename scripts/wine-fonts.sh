@@ -8,6 +8,10 @@
 set -euo pipefail
 
 fonts=$1/drive_c/windows/Fonts
+if [ ! -d /usr/share/wine/fonts ]; then
+    echo "wine-fonts.sh: /usr/share/wine/fonts is missing (Debian's fonts-wine)" >&2
+    exit 1
+fi
 mkdir -p "$fonts"
 for font in /usr/share/wine/fonts/*; do
     [ -e "$fonts/${font##*/}" ] || ln -s "$font" "$fonts/"
