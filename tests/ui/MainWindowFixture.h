@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,11 +27,18 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 // The main window made as the program makes it, but with its settings file in a fresh temporary
 // folder and its messages recorded.
 class MainWindowTest : public ::testing::Test {
 protected:
     void WriteSettings(const std::string& text) const { std::ofstream(settingsFile) << text; }
+    std::string ReadSettings() const { return ReadFile(settingsFile); }
 
     // Creates the window (FormCreate runs) and shows it with keyboard focus.
     void Open(TRandomSourceFactory randomSource = [] { return std::make_unique<TSystemRandomSource>(); })

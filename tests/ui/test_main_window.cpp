@@ -263,8 +263,7 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
     window->move(210, 160);
     ASSERT_TRUE(window->close());
 
-    std::ifstream file(settingsFile);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = ReadSettings();
     EXPECT_NE(text.find("SpinEdit1=50"), std::string::npos) << text;
     EXPECT_NE(text.find("cb_RusAlf=1"), std::string::npos) << text;
     EXPECT_NE(text.find("Top=160"), std::string::npos) << text;
@@ -297,8 +296,7 @@ TEST_F(MainWindowTest, TheWindowOpensWhereItWasUnlessThatCannotBeSeen)
             EXPECT_TRUE(available.contains(frame)) << c.stored;
         const QPoint shown = frame.topLeft();
         ASSERT_TRUE(window->close());
-        std::ifstream file(settingsFile);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string text = ReadSettings();
         const std::string place = "Top=" + std::to_string(shown.y()) + "\nLeft=" + std::to_string(shown.x()) + "\n";
         EXPECT_NE(text.find(place), std::string::npos) << text;
         window.reset();
@@ -330,8 +328,7 @@ TEST_F(MainWindowTest, AReadOnlySettingsFileIsReportedOnceAndTheWindowStillClose
 
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].text, "#203 Невозможно сохранить файл конфигурации!  ");
-    std::ifstream file(settingsFile);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), old);
+    EXPECT_EQ(ReadSettings(), old);
 }
 
 // Runs `act` once the About window is up. The click that opens it returns only after it has closed,

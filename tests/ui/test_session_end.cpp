@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 class SessionEndTest : public MainWindowTest {
 protected:
     void OpenWithAPassword()
@@ -37,7 +31,7 @@ protected:
     {
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(Password().isEmpty());
-        const std::string saved = ReadFile(settingsFile);
+        const std::string saved = ReadSettings();
         EXPECT_NE(saved.find("SpinEdit1=17\n"), std::string::npos) << saved;
         EXPECT_NE(saved.find("[Form]\nTop="), std::string::npos) << saved;
         EXPECT_TRUE(reporter.reports.empty());
