@@ -1,4 +1,5 @@
-// The Windows program's start as win32/WinMain.cpp makes it, up to the main window's first paint.
+// The Windows program's start as win32/EarlyStart.cpp and win32/WinMain.cpp make it, up to the main
+// window's first paint.
 // The settings file is the one named on the command line, which does not exist: every run reads a
 // missing file.
 #include "bench_startup_win32_probe.h"

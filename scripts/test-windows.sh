@@ -21,4 +21,6 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 # discovery, a pipe) would wait forever. So a program with no output attached starts them.
 ./scripts/wine-run.sh "$WINEPREFIX" cmd /c exit </dev/null >/dev/null 2>&1
 
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+# Now and then Wine fails to start a program at all (ended within 0.03 s, no output, seen once in
+# some two thousand starts); a test that fails is run once more, so only a failure seen twice counts.
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --repeat until-pass:2
