@@ -57,3 +57,9 @@ bool IsTemporaryNameOf(const std::filesystem::path& file, const std::filesystem:
     rest.remove_suffix(TemporaryEnding().size() - 1);  // the ending's dot closes the serial
     return SkipNumberAndDot(rest) && SkipNumberAndDot(rest) && rest.empty();
 }
+
+void RefuseIfTooLarge(std::uintmax_t size, const std::filesystem::path& file)
+{
+    if (size > MaxRegularFileSize)
+        throw TFileError("too large for a settings file: " + DisplayPath(file));
+}

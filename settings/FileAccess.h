@@ -40,6 +40,9 @@ std::string DisplayPath(const std::filesystem::path& file);
 // No settings file is this large; a bigger one is refused rather than read into memory.
 inline constexpr std::uintmax_t MaxRegularFileSize = 64u << 20;
 
+// Throws TFileError when a file of `size` bytes is larger than MaxRegularFileSize.
+void RefuseIfTooLarge(std::uintmax_t size, const std::filesystem::path& file);
+
 // The file a path names once symbolic links are followed, so that a save replaces the target and
 // leaves the link in place. A path that does not exist is returned as it is; on POSIX so is a
 // dangling link's target.

@@ -248,15 +248,13 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
         Fail("cannot inspect", file);
     if (!S_ISREG(info.st_mode))
         throw TFileError("not a regular file: " + DisplayPath(file));
-    if (static_cast<std::uintmax_t>(info.st_size) > MaxRegularFileSize)
-        throw TFileError("too large for a settings file: " + DisplayPath(file));
+    RefuseIfTooLarge(static_cast<std::uintmax_t>(info.st_size), file);
 
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);  // + 1: the read that finds the end
     if (!io.ReadAll(fd.Get(), bytes))
         Fail("cannot read", file);
-    if (bytes.size() > MaxRegularFileSize)
-        throw TFileError("too large for a settings file: " + DisplayPath(file));
+    RefuseIfTooLarge(bytes.size(), file);  // grown since it was measured
     return bytes;
 }
 

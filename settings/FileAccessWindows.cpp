@@ -355,14 +355,12 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle.Get(), &size))
         Fail("cannot inspect", file);
-    if (size.QuadPart < 0 || static_cast<std::uintmax_t>(size.QuadPart) > MaxRegularFileSize)
-        throw TFileError("too large for a settings file: " + DisplayPath(file));
+    RefuseIfTooLarge(static_cast<std::uintmax_t>(size.QuadPart), file);  // a negative size is refused too
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);  // + 1: the read that finds the end
     if (!io.ReadAll(handle.Get(), bytes))
         Fail("cannot read", file);
-    if (bytes.size() > MaxRegularFileSize)
-        throw TFileError("too large for a settings file: " + DisplayPath(file));
+    RefuseIfTooLarge(bytes.size(), file);  // grown since it was measured
     return bytes;
 }
 

@@ -79,12 +79,30 @@ DWORD RunToEnd(std::wstring command)
     return code;
 }
 
+// A copy of the program in a folder of its own; however the test ends, no copy is left running and
+// the folder goes.
+struct TProgramCopy {
+    std::filesystem::path folder;
+    HANDLE process = nullptr;
+    ~TProgramCopy()
+    {
+        if (process) {
+            TerminateProcess(process, 1);  // does nothing to a process that has ended
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
 TEST(SessionEnd, ALogOffSavesTheSessionsChanges)
 {
     if (!RunsUnderWine())
         GTEST_SKIP() << "only Wine's log-off can be started by a test";
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("passgen-session-" + std::to_string(GetCurrentProcessId()));
+    TProgramCopy started{std::filesystem::temp_directory_path() /
+                         ("passgen-session-" + std::to_string(GetCurrentProcessId()))};
+    const std::filesystem::path& folder = started.folder;
     std::filesystem::create_directories(folder);
     const std::filesystem::path copy = folder / "passgen.exe";
     const std::filesystem::path settings = folder / "passgen.INI";
@@ -98,6 +116,7 @@ TEST(SessionEnd, ALogOffSavesTheSessionsChanges)
     ASSERT_TRUE(CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                                &startup, &process));
     CloseHandle(process.hThread);
+    started.process = process.hProcess;
     const HWND window = MainWindowOf(process.dwProcessId);
     ASSERT_NE(window, nullptr);
     const HWND autoCopy = ChildWithText(window, L"Автоматически копировать в буфер обмена");
@@ -107,14 +126,11 @@ TEST(SessionEnd, ALogOffSavesTheSessionsChanges)
 
     EXPECT_EQ(RunToEnd(L"wineboot.exe --end-session"), 0u);
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    CloseHandle(process.hProcess);
 
     const std::string saved = ReadFile(settings);
     EXPECT_NE(saved.find("SpinEdit1=17\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("cb_AUtoCopyToClip=1\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[Form]\r\nTop="), std::string::npos) << saved;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
