@@ -1,8 +1,10 @@
 // The Windows side of the settings file: wide paths, the read-only attribute, device names, and
 // saves killed in another process.
+#include "ChildProcess.h"
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,16 +110,12 @@ private:
 // The variable holds the event that tells the parent the temporary file exists, a bar, and the file.
 bool RunHeldSaveWhenAsked()
 {
-    std::wstring value(32768, L'\0');
-    const DWORD length =
-        ::GetEnvironmentVariableW(HeldSaveVariable, value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0 || length >= value.size())
+    const auto fields = EnvironmentFields(HeldSaveVariable);
+    if (fields.size() != 2)
         return false;
-    value.resize(length);
-    const auto bar = value.find(L'|');
-    THangingIo io(::OpenEventW(EVENT_MODIFY_STATE, FALSE, value.substr(0, bar).c_str()));
+    THangingIo io(::OpenEventW(EVENT_MODIFY_STATE, FALSE, fields[0].c_str()));
     try {
-        ReplaceFileBytes(value.substr(bar + 1), std::string(50000, 'x'), io);
+        ReplaceFileBytes(fields[1], std::string(50000, 'x'), io);
     } catch (...) {
     }
     ::ExitProcess(1);
@@ -127,46 +125,24 @@ const bool HeldSaveRan = RunHeldSaveWhenAsked();
 
 class KilledSaveTest : public ConfigFaultTest {
 protected:
-    // Another process saving the file, waiting with its temporary file open.
-    PROCESS_INFORMATION StartHeldSave()
+    // Another process saving the file, waiting with its temporary file open; killed when the
+    // result goes.
+    std::unique_ptr<TChild> StartHeldSave()
     {
-        const std::wstring event =
-            L"passgen-held-save-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++started_);
-        const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
-        EXPECT_TRUE(::SetEnvironmentVariableW(HeldSaveVariable, (event + L"|" + File().native()).c_str()));
-        wchar_t program[MAX_PATH];
-        ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-        std::wstring command = L"\"" + std::wstring(program) + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION child{};
-        EXPECT_TRUE(::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                     &startup, &child));
-        ::SetEnvironmentVariableW(HeldSaveVariable, nullptr);
-        const HANDLE either[] = {ready, child.hProcess};
+        const TEvent ready;
+        auto child = std::make_unique<TChild>(HeldSaveVariable, ready.Name() + L"|" + File().native());
+        const HANDLE either[] = {ready.Get(), child->Process()};
         EXPECT_EQ(::WaitForMultipleObjects(2, either, FALSE, INFINITE), WAIT_OBJECT_0)
             << "the child's save ended before its write";
-        ::CloseHandle(ready);
         return child;
     }
-
-    static void Kill(const PROCESS_INFORMATION& child)
-    {
-        ::TerminateProcess(child.hProcess, 9);
-        ::WaitForSingleObject(child.hProcess, INFINITE);
-        ::CloseHandle(child.hProcess);
-        ::CloseHandle(child.hThread);
-    }
-
-private:
-    unsigned started_ = 0;
 };
 
 TEST_F(KilledSaveTest, AtMostOneLeftoverStaysAndTheNextSaveRemovesIt)
 {
     WriteBytes(File(), OldBytes);
     for (int killed = 0; killed < 3; ++killed) {
-        Kill(StartHeldSave());
+        StartHeldSave().reset();
         EXPECT_EQ(ReadBytes(File()), OldBytes);
         ASSERT_EQ(Temporaries().size(), 1u) << "after " << killed + 1 << " killed saves";
         EXPECT_TRUE(IsTemporaryNameOf(File(), Temporaries().front()));
@@ -181,7 +157,7 @@ TEST_F(KilledSaveTest, AtMostOneLeftoverStaysAndTheNextSaveRemovesIt)
 TEST_F(KilledSaveTest, TemporaryOfASaveStillRunningIsLeftAlone)
 {
     WriteBytes(File(), OldBytes);
-    const PROCESS_INFORMATION writer = StartHeldSave();
+    auto writer = StartHeldSave();
     const auto held = Temporaries();
 
     ReplaceFileBytes(File(), "new", SystemFileIo());
@@ -189,7 +165,7 @@ TEST_F(KilledSaveTest, TemporaryOfASaveStillRunningIsLeftAlone)
     EXPECT_EQ(held.size(), 1u);
     EXPECT_EQ(Temporaries(), held);
     EXPECT_EQ(ReadBytes(File()), "new");
-    Kill(writer);
+    writer.reset();
 }
 
 }  // namespace

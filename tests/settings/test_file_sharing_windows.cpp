@@ -1,6 +1,7 @@
 // The settings file on a busy Windows desktop: other programs hold it open, and a second copy of
 // the program saves at the same moment. Each of them is a real second process: this test program
 // run again, told through its environment what to do before any test runs.
+#include "ChildProcess.h"
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
 
@@ -15,28 +16,11 @@ namespace {
 constexpr wchar_t HoldVariable[] = L"PASSGEN_TEST_HOLD_FILE";  // "event|share mode|milliseconds|path"
 constexpr wchar_t SaveVariable[] = L"PASSGEN_TEST_SAVE_FILE";  // "event|bytes|path"
 
-std::vector<std::wstring> Fields(const wchar_t* variable)
-{
-    std::wstring value(32768, L'\0');
-    const DWORD length = ::GetEnvironmentVariableW(variable, value.data(), static_cast<DWORD>(value.size()));
-    std::vector<std::wstring> fields;
-    if (length == 0 || length >= value.size())
-        return fields;
-    value.resize(length);
-    for (std::size_t start = 0;;) {
-        const std::size_t bar = value.find(L'|', start);
-        fields.push_back(value.substr(start, bar - start));
-        if (bar == std::wstring::npos)
-            return fields;
-        start = bar + 1;
-    }
-}
-
 // Holds the file open with the given sharing, as a viewer, scanner or indexer would, and tells
 // the parent once it does.
 bool HoldFileWhenAsked()
 {
-    const auto fields = Fields(HoldVariable);
+    const auto fields = EnvironmentFields(HoldVariable);
     if (fields.size() != 4)
         return false;
     const HANDLE file =
@@ -53,7 +37,7 @@ bool HoldFileWhenAsked()
 // Waits for the parent's signal, then saves: 0 when the save landed, 2 when it failed.
 bool SaveFileWhenAsked()
 {
-    const auto fields = Fields(SaveVariable);
+    const auto fields = EnvironmentFields(SaveVariable);
     if (fields.size() != 3)
         return false;
     ::WaitForSingleObject(::OpenEventW(SYNCHRONIZE, FALSE, fields[0].c_str()), INFINITE);
@@ -67,67 +51,6 @@ bool SaveFileWhenAsked()
 }
 
 const bool ChildRan = HoldFileWhenAsked() || SaveFileWhenAsked();
-
-class TChild {
-public:
-    TChild(const wchar_t* variable, const std::wstring& value)
-    {
-        wchar_t program[MAX_PATH];
-        ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-        std::wstring command = L"\"" + std::wstring(program) + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        ::SetEnvironmentVariableW(variable, value.c_str());
-        started_ = ::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                    &startup, &process_);
-        ::SetEnvironmentVariableW(variable, nullptr);
-        EXPECT_TRUE(started_);
-    }
-    TChild(const TChild&) = delete;
-    TChild& operator=(const TChild&) = delete;
-    ~TChild()
-    {
-        if (!started_)
-            return;
-        ::TerminateProcess(process_.hProcess, 9);
-        ::WaitForSingleObject(process_.hProcess, INFINITE);
-        ::CloseHandle(process_.hProcess);
-        ::CloseHandle(process_.hThread);
-    }
-
-    HANDLE Process() const { return process_.hProcess; }
-
-    DWORD ExitCode() const
-    {
-        ::WaitForSingleObject(process_.hProcess, INFINITE);
-        DWORD code = 1;
-        ::GetExitCodeProcess(process_.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-};
-
-class TEvent {
-public:
-    TEvent()
-        : name_(L"passgen-sharing-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++made_))
-    {
-        handle_ = ::CreateEventW(nullptr, TRUE, FALSE, name_.c_str());
-    }
-    TEvent(const TEvent&) = delete;
-    TEvent& operator=(const TEvent&) = delete;
-    ~TEvent() { ::CloseHandle(handle_); }
-    const std::wstring& Name() const { return name_; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    static inline unsigned made_ = 0;
-    std::wstring name_;
-    HANDLE handle_;
-};
 
 class FileSharingTest : public ConfigFaultTest {
 protected:
