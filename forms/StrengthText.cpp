@@ -13,9 +13,9 @@ TRatingLook LookOf(TStrengthRating rating)
 {
     switch (rating) {
         case TStrengthRating::Poor: return {"плохой", {0xC0, 0x00, 0x00}};
-        case TStrengthRating::Weak: return {"слабый", {0xB0, 0x58, 0x00}};
-        case TStrengthRating::Good: return {"хороший", {0x40, 0x80, 0x00}};
-        case TStrengthRating::Excellent: return {"отличный", {0x00, 0x80, 0x00}};
+        case TStrengthRating::Weak: return {"слабый", {0x9C, 0x4E, 0x00}};
+        case TStrengthRating::Good: return {"хороший", {0x38, 0x70, 0x00}};
+        case TStrengthRating::Excellent: return {"отличный", {0x00, 0x70, 0x00}};
     }
     return {"", {}};
 }

@@ -1,20 +1,14 @@
 #pragma once
 
 #include "GeneratorOptions.h"
+#include "ReadableColour.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-struct TColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    bool operator==(const TColour&) const = default;
-};
-
 // The strength readout of the main window: its caption, its hint and the colour of its rating
-// (none: the window's own text colour).
+// (none: the window's own text colour). The rating's colours read at 4.5:1 or better on the light
+// faces of Windows and Qt; elsewhere they go through ReadableColour like every designed colour.
 struct TStrengthText {
     std::string text;
     std::string hint;

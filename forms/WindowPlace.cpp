@@ -6,9 +6,14 @@
 namespace {
 
 // Stored positions come from a hand-editable file, so edges are summed in 64 bits.
-bool Overlap(std::int64_t begin1, std::int64_t size1, std::int64_t begin2, std::int64_t size2)
+std::int64_t Overlap(std::int64_t begin1, std::int64_t size1, std::int64_t begin2, std::int64_t size2)
 {
-    return begin1 < begin2 + size2 && begin2 < begin1 + size1;
+    return std::max<std::int64_t>(0, std::min(begin1 + size1, begin2 + size2) - std::max(begin1, begin2));
+}
+
+std::int64_t SharedArea(const TRect& a, const TRect& b)
+{
+    return Overlap(a.left, a.width, b.left, b.width) * Overlap(a.top, a.height, b.top, b.height);
 }
 
 int Within(int position, int size, int areaBegin, int areaSize)
@@ -21,14 +26,19 @@ int Within(int position, int size, int areaBegin, int areaSize)
 
 }  // namespace
 
-TPoint VisiblePlace(TRect frame, int titleBarHeight, std::span<const TRect> screens, TRect primaryAvailable)
+TPoint WholePlace(TRect frame, std::span<const TRect> workAreas)
 {
-    const int barHeight = std::max(1, std::min(titleBarHeight, frame.height));
-    for (const TRect& screen : screens) {
-        if (Overlap(frame.left, frame.width, screen.left, screen.width) &&
-            Overlap(frame.top, barHeight, screen.top, screen.height))
-            return {frame.left, frame.top};
+    if (workAreas.empty())
+        return {frame.left, frame.top};
+    const TRect* area = &workAreas.front();
+    std::int64_t most = SharedArea(frame, *area);
+    for (const TRect& candidate : workAreas.subspan(1)) {
+        const std::int64_t shared = SharedArea(frame, candidate);
+        if (shared > most) {
+            most = shared;
+            area = &candidate;
+        }
     }
-    return {Within(frame.left, frame.width, primaryAvailable.left, primaryAvailable.width),
-            Within(frame.top, frame.height, primaryAvailable.top, primaryAvailable.height)};
+    return {Within(frame.left, frame.width, area->left, area->width),
+            Within(frame.top, frame.height, area->top, area->height)};
 }

@@ -11,8 +11,9 @@ struct TRect {
     int height = 0;
 };
 
-// Where a window opens whose frame, title bar included, would stand at `frame`. A stored position
-// is kept to the pixel while any part of the title bar (the frame's top `titleBarHeight` pixels)
-// is on one of the screens; otherwise the window goes into the primary screen's available area,
-// whole if it fits, as near to where it would have been as that allows.
-TPoint VisiblePlace(TRect frame, int titleBarHeight, std::span<const TRect> screens, TRect primaryAvailable);
+// Where a window opens whose frame, title bar included, would stand at `frame`: whole inside the
+// work area of the monitor it opens on, moved as little as that needs and never resized. The
+// monitor is the one the frame overlaps most, or the first of `workAreas` (the primary's) when it
+// overlaps none. A frame that already fits keeps its place to the pixel; one larger than the work
+// area goes to its top-left corner, so that the title bar can be reached.
+TPoint WholePlace(TRect frame, std::span<const TRect> workAreas);

@@ -5,9 +5,9 @@
 
 namespace {
 
-QPixmap ReadPicture(const char* path)
+QPixmap ReadPicture(const QString& path)
 {
-    QImageReader reader(QString::fromLatin1(path), "png");
+    QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
@@ -19,13 +19,19 @@ QIcon ProgramIcon()
     QIcon icon;
     for (const char* path :
          {":/pictures/passgen-16.png", ":/pictures/passgen-32.png", ":/pictures/passgen-48.png"})
-        icon.addPixmap(ReadPicture(path));
+        icon.addPixmap(ReadPicture(QString::fromLatin1(path)));
     return icon;
 }
 
+// The key is drawn at each DPI step's size, so the button shows it sharp at any device pixel ratio.
 QIcon GenerateIcon()
 {
-    QIcon icon(ReadPicture(":/pictures/generate.png"));
-    icon.addPixmap(ReadPicture(":/pictures/generate-disabled.png"), QIcon::Disabled);
+    QIcon icon;
+    for (int size : {16, 20, 24, 28, 32, 40, 48}) {
+        const QString number = QString::number(size);
+        icon.addPixmap(ReadPicture(QStringLiteral(":/pictures/generate-%1.png").arg(number)));
+        icon.addPixmap(ReadPicture(QStringLiteral(":/pictures/generate-disabled-%1.png").arg(number)),
+                       QIcon::Disabled);
+    }
     return icon;
 }

@@ -227,17 +227,19 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
 }
 
 // Before the window is first shown its frame is not known yet; the style's title bar height
-// stands in for the strip that must be on a screen.
+// stands in for what the frame adds above the client area.
 void TfrmMain::PlaceWindow(TPoint position)
 {
-    std::vector<TRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(RectOf(screen->geometry()));
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return move(position.left, position.top);
+    std::vector<TRect> workAreas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        workAreas.push_back(RectOf(primary->availableGeometry()));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            workAreas.push_back(RectOf(screen->availableGeometry()));
+    }
     const QRect frame = frameGeometry();
     const int titleBar = std::max(frame.height() - height(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const TPoint place = VisiblePlace({position.left, position.top, frame.width(), frame.height()}, titleBar,
-                                      screens, RectOf(primary->availableGeometry()));
+    const int frameWidth = std::max(frame.width(), width());
+    const TPoint place = WholePlace({position.left, position.top, frameWidth, height() + titleBar}, workAreas);
     move(place.left, place.top);
 }

@@ -46,9 +46,19 @@ TRect RectOf(const RECT& r)
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM screens)
+// Collects the monitors' work areas, the primary's first.
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM workAreas)
 {
-    reinterpret_cast<std::vector<TRect>*>(screens)->push_back(RectOf(*area));
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        return TRUE;
+    auto& areas = *reinterpret_cast<std::vector<TRect>*>(workAreas);
+    const TRect area = RectOf(info.rcWork);
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        areas.insert(areas.begin(), area);
+    else
+        areas.push_back(area);
     return TRUE;
 }
 
@@ -316,19 +326,11 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
 
 void TfrmMain::PlaceWindow(TPoint position)
 {
-    std::vector<TRect> screens;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
-    MONITORINFO primary{};
-    primary.cbSize = sizeof primary;
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+    std::vector<TRect> workAreas;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&workAreas));
     RECT frame;
     GetWindowRect(Handle(), &frame);
-    // The title bar is what lies above the client area: caption and frame.
-    POINT client{0, 0};
-    ClientToScreen(Handle(), &client);
-    const int titleBar = client.y - frame.top;
     const TPoint place =
-        VisiblePlace({position.left, position.top, frame.right - frame.left, frame.bottom - frame.top}, titleBar,
-                     screens, RectOf(primary.rcWork));
+        WholePlace({position.left, position.top, frame.right - frame.left, frame.bottom - frame.top}, workAreas);
     SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

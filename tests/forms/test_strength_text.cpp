@@ -24,10 +24,10 @@ TEST(DescribeStrength, TextColourAndHintFollowThePoolAndTheLength)
     };
     const Case cases[] = {
         {Chosen({cb_Namber}), 3, "Стойкость: 9 бит (плохой)", TColour{0xC0, 0x00, 0x00}},
-        {Chosen({cb_Namber, cb_LatinAlf}), 10, "Стойкость: 59 бит (слабый)", TColour{0xB0, 0x58, 0x00}},
-        {Chosen({cb_Namber, cb_LatinAlf}), 16, "Стойкость: 95 бит (хороший)", TColour{0x40, 0x80, 0x00}},
-        {Chosen({cb_Namber, cb_RusAlf}), 50, "Стойкость: 310 бит (отличный)", TColour{0x00, 0x80, 0x00}},
-        {Chosen({cb_Namber, cb_LatinAlf}), 99, "Стойкость: 297 бит (отличный)", TColour{0x00, 0x80, 0x00}},
+        {Chosen({cb_Namber, cb_LatinAlf}), 10, "Стойкость: 59 бит (слабый)", TColour{0x9C, 0x4E, 0x00}},
+        {Chosen({cb_Namber, cb_LatinAlf}), 16, "Стойкость: 95 бит (хороший)", TColour{0x38, 0x70, 0x00}},
+        {Chosen({cb_Namber, cb_RusAlf}), 50, "Стойкость: 310 бит (отличный)", TColour{0x00, 0x70, 0x00}},
+        {Chosen({cb_Namber, cb_LatinAlf}), 99, "Стойкость: 297 бит (отличный)", TColour{0x00, 0x70, 0x00}},
         {Chosen({}), 10, "Стойкость: нет символов", std::nullopt},
     };
     for (const Case& c : cases) {

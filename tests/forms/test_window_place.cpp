@@ -7,58 +7,61 @@
 
 namespace {
 
-// Two screens side by side: the primary at the origin with a task bar along its bottom, and one to
-// its right that is shorter.
-const std::vector<TRect> Screens{{0, 0, 1920, 1080}, {1920, 0, 1280, 800}};
-const TRect PrimaryAvailable{0, 0, 1920, 1040};
+// Two monitors side by side, their work areas: the primary at the origin with a task bar along
+// its bottom, and one to its right that is shorter.
+const std::vector<TRect> WorkAreas{{0, 0, 1920, 1040}, {1920, 0, 1280, 800}};
 constexpr int Width = 532;
 constexpr int Height = 325;
-constexpr int TitleBar = 23;
 
-TPoint Place(int left, int top)
+TPoint Place(int left, int top, int width = Width, int height = Height)
 {
-    return VisiblePlace({left, top, Width, Height}, TitleBar, Screens, PrimaryAvailable);
+    return WholePlace({left, top, width, height}, WorkAreas);
 }
 
-TEST(VisiblePlace, AStoredPlaceWithSomeOfTheTitleBarOnAScreenIsKeptToThePixel)
+TEST(WholePlace, AFrameThatFitsKeepsItsPlaceToThePixel)
 {
     const TPoint kept[] = {
         {50, 50},
         {0, 0},
-        {2500, 300},           // on either screen
-        {-Width + 1, 10},      // one pixel of the title bar at the left edge
-        {3200 - 1, 10},        // one pixel at the right screen's right edge
-        {100, 1080 - 1},       // the title bar's top row on the primary's last row
-        {100, -TitleBar + 1},  // its bottom row on the primary's first row
-        {2000, -5},            // partly above the screen
+        {1920 - Width, 1040 - Height},  // the primary's bottom-right corner, exactly
+        {2500, 300},                    // on the second monitor
+        {3200 - Width, 800 - Height},
     };
     for (const TPoint& where : kept)
         EXPECT_EQ(Place(where.left, where.top), where) << where.left << "," << where.top;
 }
 
-TEST(VisiblePlace, ALostWindowComesBackOntoThePrimaryScreenWhole)
+TEST(WholePlace, AFrameOutsideItsWorkAreaMovesTheLeastThatBringsItWholeInside)
 {
     struct Case {
         TPoint stored;
         TPoint placed;
     };
     const Case cases[] = {
-        {{50, -100000}, {50, 0}},  // far above
-        {{INT_MIN, 50}, {0, 50}},  // typed by hand, beyond any screen
+        {{1500, 800}, {1920 - Width, 1040 - Height}},  // past the bottom-right corner
+        {{100, 900}, {100, 1040 - Height}},            // under the task bar
+        {{100, -15}, {100, 0}},                        // the title bar above the screen
+        {{-10, 50}, {0, 50}},
+        {{2000, 700}, {2000, 800 - Height}},  // below the shorter monitor's bottom
+        {{3000, 100}, {3200 - Width, 100}},   // mostly on the second monitor
+        {{1800, 100}, {1920, 100}},           // across the seam, more on the second
+        {{1500, 100}, {1920 - Width, 100}},   // across the seam, more on the primary
+        {{50, -100000}, {50, 0}},             // far above: back to the primary
+        {{INT_MIN, 50}, {0, 50}},             // typed by hand, beyond any monitor
         {{INT_MAX, INT_MAX}, {1920 - Width, 1040 - Height}},
-        {{3500, 100}, {1920 - Width, 100}},            // a monitor to the right that is gone
-        {{2500, 900}, {1920 - Width, 1040 - Height}},  // below the shorter screen
-        {{100, -TitleBar}, {100, 0}},                  // only the frame below the title bar shows
-        {{-Width, 10}, {0, 10}},
+        {{3500, 100}, {1920 - Width, 100}},  // a monitor to the right that is gone
     };
     for (const Case& c : cases)
         EXPECT_EQ(Place(c.stored.left, c.stored.top), c.placed) << c.stored.left << "," << c.stored.top;
+    // Stored at 96 dpi near the bottom right, opened at 192 dpi with twice the size.
+    EXPECT_EQ(Place(1300, 700, 2 * Width, 2 * Height), (TPoint{1920 - 2 * Width, 1040 - 2 * Height}));
 }
 
-TEST(VisiblePlace, AWindowLargerThanTheAvailableAreaGoesToItsTopLeftCorner)
+TEST(WholePlace, AFrameLargerThanTheWorkAreaGoesToItsTopLeftCornerUnresized)
 {
-    const std::vector<TRect> small{{0, 0, 400, 300}};
-    EXPECT_EQ(VisiblePlace({-5000, -5000, Width, Height}, TitleBar, small, {0, 20, 400, 280}), (TPoint{0, 20}));
+    const std::vector<TRect> small{{0, 20, 400, 280}};
+    EXPECT_EQ(WholePlace({-5000, -5000, Width, Height}, small), (TPoint{0, 20}));
+    EXPECT_EQ(WholePlace({100, 100, Width, 200}, small), (TPoint{0, 100}));
 }
 
 }  // namespace

@@ -91,9 +91,14 @@ WHITE = (255, 255, 255)
 MAROON = (128, 0, 0)
 BLUE = (0, 0, 200)
 
-# The button's picture: a gold key with a dark edge; disabled, the classic etched look.
-write_png("generate.png", 16, render(16, [(key(0.03, 0.03), DARK_GOLD), (key(), GOLD)]))
-write_png("generate-disabled.png", 16, render(16, [(key(0.06, 0.06), WHITE), (key(), GREY)]))
+# The button's picture: a gold key with a dark edge; disabled, the classic etched look. Drawn at
+# each DPI step's size (100 % to 300 %), so that no screen shows it stretched. The edges stay one
+# pixel wide at every size.
+GENERATE_SIZES = (16, 20, 24, 28, 32, 40, 48)
+for size in GENERATE_SIZES:
+    edge = 0.5 / size
+    write_png(f"generate-{size}.png", size, render(size, [(key(edge, edge), DARK_GOLD), (key(), GOLD)]))
+    write_png(f"generate-disabled-{size}.png", size, render(size, [(key(2 * edge, 2 * edge), WHITE), (key(), GREY)]))
 
 # The OK button's picture, the same way; drawn at 48 pixels, the largest DPI step's size, which
 # png_to_ico.py scales down to each smaller step.
