@@ -91,18 +91,20 @@ private:
     void PlaceControl(std::size_t index, bool repaint);
     // A length at the window's DPI in the table's 96-dpi layout, rounded up.
     int Unscale(int pixels) const;
-    SIZE CheckBoxGlyph(HWND box, HDC dc, int state) const;
     void Layout();
     void CreateTooltips();
     HFONT FontOf(const TControlRow& row);
     void AddTool(HWND control, const std::wstring& hint);
+    void LoadPicture(std::size_t index);
+    HICON PictureIcon(const wchar_t* name) const;
+    void ShowPicture(std::size_t index);
+
+    // Painting, in FormPainting.cpp: what the stock controls would draw in the wrong colours.
+    SIZE CheckBoxGlyph(HWND box, HDC dc, int state) const;
     LRESULT ColourControl(HDC dc, HWND control, bool edit);
     std::optional<LRESULT> DrawCheckBox(NMCUSTOMDRAW& draw);
     void PaintGroupBox(HWND groupBox);
     void PaintLink(HWND link, HDC dc);
-    void LoadPicture(std::size_t index);
-    HICON PictureIcon(const wchar_t* name) const;
-    void ShowPicture(std::size_t index);
     void PaintPanels(HDC dc);
 
     const TFormTable& table_;
@@ -111,7 +113,7 @@ private:
     HWND tooltip_ = nullptr;
     UINT dpi_ = 96;
     mutable HDC measuring_ = nullptr;  // a memory DC for measuring texts
-    HWND focused_ = nullptr;  // the control that had the focus when the window was last deactivated
+    HWND focused_ = nullptr;           // the control that had the focus when the window was last deactivated
     std::vector<HWND> controls_;
     std::vector<HWND> upDowns_;
     std::vector<RECT> bounds_;  // at 96 dpi, as designed unless moved
