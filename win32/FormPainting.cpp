@@ -1,5 +1,6 @@
 #include "FormWindow.h"
 
+#include "Shell.h"
 #include "SystemLibrary.h"
 
 #include <uxtheme.h>
@@ -29,6 +30,24 @@ const TThemeFunctions& Theme()
     return functions;
 }
 
+TColour ColourOf(COLORREF colour)
+{
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+// The system colour for a control's kind of text: the one the user's colour scheme makes read on
+// that control's face, as the system's own controls draw it.
+int SystemTextColour(TControlKind kind)
+{
+    switch (kind) {
+        case TControlKind::GroupBox:
+        case TControlKind::CheckBox:
+        case TControlKind::Button: return COLOR_BTNTEXT;
+        case TControlKind::Link: return COLOR_HOTLIGHT;
+        default: return COLOR_WINDOWTEXT;
+    }
+}
+
 }  // namespace
 
 LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
@@ -50,17 +69,43 @@ SIZE TFormWindow::CheckBoxGlyph(HWND box, HDC dc, int state) const
     return glyph;
 }
 
+COLORREF TFormWindow::TextColour(std::size_t index, int system, int background) const
+{
+    if (!IsWindowEnabled(controls_[index]))
+        return GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF systemColour = GetSysColor(system);
+    if (!colours_[index])
+        return systemColour;
+    const TColour colour =
+        ReadableColour(*colours_[index], ColourOf(systemColour), ColourOf(GetSysColor(background)), scheme_);
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+void TFormWindow::ReadColourScheme()
+{
+    scheme_ = shell_.HighContrast() ? TColourScheme::HighContrast : TColourScheme::Ordinary;
+}
+
+void TFormWindow::FollowColours()
+{
+    ReadColourScheme();
+    // Common controls learn of new system colours only from their window.
+    for (HWND control : controls_) {
+        if (control)
+            SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+    }
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 LRESULT TFormWindow::ColourControl(HDC dc, HWND control, bool edit)
 {
     const TControlRow* row = RowOf(control);
-    if (row) {
-        const auto colour = colours_[static_cast<std::size_t>(row - table_.controls.data())];
-        if (colour && IsWindowEnabled(control))
-            SetTextColor(dc, *colour);
-    }
     const int background = row && row->kind == TControlKind::Memo ? COLOR_MENU
                            : edit                                 ? COLOR_WINDOW
                                                                   : COLOR_BTNFACE;
+    SetTextColor(dc, row ? TextColour(static_cast<std::size_t>(row - table_.controls.data()),
+                                      SystemTextColour(row->kind), background)
+                         : GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(background));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }
@@ -98,10 +143,8 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     ux.drawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
 
     const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
-    const COLORREF colour =
-        !enabled ? GetSysColor(COLOR_GRAYTEXT) : colours_[index].value_or(GetSysColor(COLOR_BTNTEXT));
     const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
-    SetTextColor(dc, colour);
+    SetTextColor(dc, TextColour(index, SystemTextColour(row.kind), COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     const bool wrap = Has(row.flags, TControlFlag::WordWrap);
     const UINT format = DT_NOPREFIX | DT_LEFT | (wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
@@ -143,8 +186,7 @@ void TFormWindow::PaintGroupBox(HWND groupBox)
     FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
     InflateRect(&caption, -Scale(2), 0);
     const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
-    SetTextColor(dc, IsWindowEnabled(groupBox) ? colours_[index].value_or(GetSysColor(COLOR_BTNTEXT))
-                                               : GetSysColor(COLOR_GRAYTEXT));
+    SetTextColor(dc, TextColour(index, SystemTextColour(row.kind), COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, row.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
     SelectObject(dc, oldFont);
@@ -162,8 +204,7 @@ void TFormWindow::PaintLink(HWND link, HDC dc)
     GetClientRect(link, &area);
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
     const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
-    SetTextColor(dc, IsWindowEnabled(link) ? colours_[index].value_or(GetSysColor(COLOR_HOTLIGHT))
-                                           : GetSysColor(COLOR_GRAYTEXT));
+    SetTextColor(dc, TextColour(index, SystemTextColour(row.kind), COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     const wchar_t* text = linkTexts_[index].c_str();
     constexpr UINT format = DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP;

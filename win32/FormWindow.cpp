@@ -46,11 +46,6 @@ std::wstring WindowText(const TControlRow& row, const std::wstring& text)
     return row.kind == TControlKind::Link ? L"<a>" + text + L"</a>" : text;
 }
 
-COLORREF ColourOf(const TRowColour& colour)
-{
-    return RGB(colour.red, colour.green, colour.blue);
-}
-
 const wchar_t* ClassOf(TControlKind kind)
 {
     switch (kind) {
@@ -120,9 +115,10 @@ UINT SystemDpi()
     return dpi ? dpi : 96;
 }
 
-TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass)
+TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass, TShell& shell)
     : table_(row),
       windowClass_(windowClass),
+      shell_(shell),
       controls_(row.controls.size()),
       upDowns_(row.controls.size()),
       colours_(row.controls.size()),
@@ -135,7 +131,7 @@ TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass)
         bounds_.push_back({control.x, control.y, control.x + control.width, control.y + control.height});
         const std::size_t index = bounds_.size() - 1;
         if (control.colour.set)
-            colours_[index] = ColourOf(control.colour);
+            colours_[index] = TColour{control.colour.red, control.colour.green, control.colour.blue};
         hints_[index] = control.hint;
     }
 }
@@ -215,6 +211,7 @@ void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     RegisterClassExW(&windowClass);  // fails harmlessly when a window of the class was made before
 
+    ReadColourScheme();
     // Made at its size for the DPI it most likely opens at, so that it need not be sized twice.
     dpi_ = SystemDpi();
     SIZE frame = FrameSize(style, exStyle);
@@ -472,7 +469,7 @@ void TFormWindow::ShowPicture(std::size_t index)
                  reinterpret_cast<LPARAM>(enabled ? picture.normal : picture.disabled));
 }
 
-void TFormWindow::SetTextColour(std::string_view name, std::optional<COLORREF> colour)
+void TFormWindow::SetTextColour(std::string_view name, std::optional<TColour> colour)
 {
     const std::size_t index = Index(name);
     colours_[index] = colour;
@@ -646,6 +643,9 @@ LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
                                      : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0));
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+        case WM_THEMECHANGED: FollowColours(); break;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
             const RECT& suggested = *reinterpret_cast<RECT*>(lParam);

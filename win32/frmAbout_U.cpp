@@ -28,7 +28,7 @@ std::wstring MemoText()
 }  // namespace
 
 TfrmAbout::TfrmAbout(HWND owner, TShell& shell)
-    : TFormWindow(frmAbout_U_Form::Form, WindowClass), owner_(owner), shell_(shell)
+    : TFormWindow(frmAbout_U_Form::Form, WindowClass, shell), owner_(owner)
 {
     Create(owner, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME);
     SetText("Label4", Wide(AboutTexts::WithVersion(Utf8(RowOf("Label4").text))));
@@ -126,15 +126,15 @@ std::optional<LRESULT> TfrmAbout::HandleMessage(UINT message, WPARAM wParam, LPA
 
 void TfrmAbout::LabelWWWClick()
 {
-    shell_.OpenLink(Wide(AboutTexts::HomeUrl()));
+    Shell().OpenLink(Wide(AboutTexts::HomeUrl()));
 }
 
 void TfrmAbout::Label2Click()
 {
-    shell_.OpenLink(Wide(AboutTexts::IssuesUrl()));
+    Shell().OpenLink(Wide(AboutTexts::IssuesUrl()));
 }
 
 void TfrmAbout::LabelMailClick()
 {
-    shell_.OpenLink(Wide(AboutTexts::MailUrl()));
+    Shell().OpenLink(Wide(AboutTexts::MailUrl()));
 }

@@ -65,7 +65,7 @@ BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM workAreas)
 }  // namespace
 
 TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSourceFactory randomSource)
-    : TFormWindow(frmMain_U_Form::Form, WindowClass), shell_(shell)
+    : TFormWindow(frmMain_U_Form::Form, WindowClass, shell)
 {
     Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     FitCaptions();
@@ -261,10 +261,7 @@ void TfrmMain::ShowStrength(const TStrengthText& strength)
     shownStrength_ = strength;
     SetWindowTextW(Control("LabelStrength"), Wide(strength.text).c_str());
     SetHint("LabelStrength", Wide(strength.hint));
-    std::optional<COLORREF> colour;
-    if (strength.colour)
-        colour = RGB(strength.colour->red, strength.colour->green, strength.colour->blue);
-    SetTextColour("LabelStrength", colour);
+    SetTextColour("LabelStrength", strength.colour);
 }
 
 void TfrmMain::ShowPassword(std::u16string_view password)
@@ -288,18 +285,18 @@ void TfrmMain::SetGenerateEnabled(bool enabled)
 // A plain message carries the window's title as its caption.
 void TfrmMain::ShowMessage(std::string_view text)
 {
-    shell_.ShowMessageBox(Handle(), Wide(text), Table().title, MB_OK);
+    Shell().ShowMessageBox(Handle(), Wide(text), Table().title, MB_OK);
 }
 
 void TfrmMain::ShowWarning(std::string_view caption, std::string_view text)
 {
-    shell_.ShowMessageBox(Handle(), Wide(text), Wide(caption), MB_OK | MB_ICONWARNING);
+    Shell().ShowMessageBox(Handle(), Wide(text), Wide(caption), MB_OK | MB_ICONWARNING);
 }
 
 // A fresh About window each time, modal over this one, and gone once it is closed.
 void TfrmMain::OpenAbout()
 {
-    TfrmAbout about(Handle(), shell_);
+    TfrmAbout about(Handle(), Shell());
     frmAbout = &about;
     about.ShowModal();
     frmAbout = nullptr;

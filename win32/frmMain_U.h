@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <memory>
 
-class TShell;
-
 // The main window on the Win32 API: built from ui/frmMain_U.ui's table, it hands the user's
 // events to the window's logic (TMainForm) and shows what the logic tells it.
 class TfrmMain final : public TFormWindow, private TMainView {
@@ -46,7 +44,6 @@ private:
     std::optional<TPoint> WindowPosition() const override;
     void PlaceWindow(TPoint position) override;
 
-    TShell& shell_;
     std::array<HWND, BoxCount> boxes_{};
     bool showingLength_ = false;
     std::optional<TStrengthText> shownStrength_;
