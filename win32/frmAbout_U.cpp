@@ -3,6 +3,7 @@
 #include "AboutTexts.h"
 #include "Shell.h"
 #include "WideText.h"
+#include "WindowPlacing.h"
 #include "frmAbout_U.form.h"
 
 #include <algorithm>
@@ -70,8 +71,7 @@ void TfrmAbout::CentreOver(HWND owner)
     GetWindowRect(Handle(), &self);
     const int width = self.right - self.left;
     const int height = self.bottom - self.top;
-    SetWindowPos(Handle(), nullptr, (over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, 0,
-                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWhole(Handle(), {(over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2});
 }
 
 void TfrmAbout::ShowModal()

@@ -6,7 +6,7 @@
 // version, its description and three links handed to the shell.
 class TfrmAbout final : public TFormWindow {
 public:
-    // Makes the window, hidden, centred over its owner.
+    // Makes the window, hidden, centred over its owner as far as it stays whole on the screen.
     TfrmAbout(HWND owner, TShell& shell);
     ~TfrmAbout() override;
 

@@ -5,14 +5,13 @@
 #include "SecureWipe.h"
 #include "Shell.h"
 #include "WideText.h"
-#include "WindowPlace.h"
+#include "WindowPlacing.h"
 #include "frmAbout_U.h"
 #include "frmMain_U.form.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
@@ -39,27 +38,6 @@ std::u16string DecimalPoint()
     wchar_t separator[8] = L".";
     GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
     return Utf16(separator);
-}
-
-TRect RectOf(const RECT& r)
-{
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-// Collects the monitors' work areas, the primary's first.
-BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM workAreas)
-{
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(monitor, &info))
-        return TRUE;
-    auto& areas = *reinterpret_cast<std::vector<TRect>*>(workAreas);
-    const TRect area = RectOf(info.rcWork);
-    if (info.dwFlags & MONITORINFOF_PRIMARY)
-        areas.insert(areas.begin(), area);
-    else
-        areas.push_back(area);
-    return TRUE;
 }
 
 }  // namespace
@@ -323,11 +301,5 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
 
 void TfrmMain::PlaceWindow(TPoint position)
 {
-    std::vector<TRect> workAreas;
-    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&workAreas));
-    RECT frame;
-    GetWindowRect(Handle(), &frame);
-    const TPoint place =
-        WholePlace({position.left, position.top, frame.right - frame.left, frame.bottom - frame.top}, workAreas);
-    SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWhole(Handle(), position);
 }

@@ -1340,6 +1340,66 @@ TEST_F(MainWindow, TextsReadInEveryColourScheme)
     }
 }
 
+RECT WorkAreaOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+void ExpectWhollyWithin(HWND window, const RECT& area)
+{
+    RECT frame;
+    GetWindowRect(window, &frame);
+    EXPECT_GE(frame.left, area.left);
+    EXPECT_GE(frame.top, area.top);
+    EXPECT_LE(frame.right, area.right);
+    EXPECT_LE(frame.bottom, area.bottom);
+}
+
+// A stored position at which the window is whole in its monitor's work area is used as stored; any
+// other moves it as little as keeps it whole. The About window, centred over it, stays whole too:
+// it is taller than the main window, so centred over one at the top of the screen its title bar
+// would stand above it.
+TEST_F(MainWindow, WindowsOpenWholeInTheWorkArea)
+{
+    Open();
+    const RECT work = WorkAreaOf(Handle());
+    RECT frame;
+    GetWindowRect(Handle(), &frame);
+    const LONG width = frame.right - frame.left;
+    const LONG height = frame.bottom - frame.top;
+    struct TCase {
+        const char* name;
+        POINT stored;
+        POINT expected;
+    };
+    const TCase cases[] = {
+        {"whole", {work.left + 140, work.top + 120}, {work.left + 140, work.top + 120}},
+        {"at the top", {work.left + 140, work.top}, {work.left + 140, work.top}},
+        {"title bar on screen, the rest past the bottom right",
+         {work.right - width / 2, work.bottom - height / 2},
+         {work.right - width, work.bottom - height}},
+        {"saved on a larger screen",
+         {work.right + 276, work.bottom - 68},
+         {work.right - width, work.bottom - height}},
+        {"above and left of the screen", {work.left - 50, work.top - 20}, {work.left, work.top}},
+    };
+    for (const TCase& place : cases) {
+        SCOPED_TRACE(place.name);
+        WriteSettings("[Form]\r\nTop=" + std::to_string(place.stored.y) +
+                      "\r\nLeft=" + std::to_string(place.stored.x) + "\r\n");
+        Open();
+        GetWindowRect(Handle(), &frame);
+        EXPECT_EQ(frame.left, place.expected.x);
+        EXPECT_EQ(frame.top, place.expected.y);
+        EXPECT_EQ(frame.right - frame.left, width);
+        EXPECT_EQ(frame.bottom - frame.top, height);
+        InAboutWindow([&](TfrmAbout& about) { ExpectWhollyWithin(about.Handle(), work); });
+    }
+}
+
 // Screen readers hear a link as a link, by its text.
 TEST_F(MainWindow, ScreenReadersHearLinksAsLinks)
 {
