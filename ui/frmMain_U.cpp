@@ -1,6 +1,7 @@
 #include "frmMain_U.h"
 #include "ui_frmMain_U.h"
 
+#include "CaptionFit.h"
 #include "LinkOpener.h"
 #include "MessageBoxReporter.h"
 #include "Pictures.h"
@@ -80,7 +81,7 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
-    FitLabels();
+    FitCaptions(this);
     BindBoxes();
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFile_, std::move(randomSource));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
@@ -91,16 +92,6 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     // may be ended at any moment: the window closes then, as it would at the user's close.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
     FormCreate();
-}
-
-// Labels size themselves to their text, so a fallback font wider than the designed one does not
-// cut a caption off.
-void TfrmMain::FitLabels()
-{
-    for (QLabel* label : {ui->Label1, static_cast<QLabel*>(ui->Label2)}) {
-        const QSize hint = label->sizeHint();
-        label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
-    }
 }
 
 void TfrmMain::BindBoxes()
@@ -177,6 +168,7 @@ void TfrmMain::ShowStrength(const TStrengthText& strength)
     QLabel& label = *ui->LabelStrength;
     label.setText(FromUtf8(strength.text));
     label.setToolTip(FromUtf8(strength.hint));
+    FitCaption(&label);
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText,
                      strength.colour ? QColor(strength.colour->red, strength.colour->green, strength.colour->blue)

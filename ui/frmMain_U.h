@@ -45,7 +45,6 @@ private:
     void FormCreate() { form_->FormCreate(); }
     void FormClose() { form_->FormClose(); }
     void BindBoxes();
-    void FitLabels();
 
     QCheckBox* Box(TBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
 
