@@ -238,6 +238,57 @@ std::vector<std::uint32_t> PixelsOf(HICON icon)
     return pixels;
 }
 
+// The image that icon resource `name` holds for `size` pixels, exactly as stored: no other image
+// scaled to that size. Null when it holds none of that size.
+HICON NativeImage(const wchar_t* name, int size)
+{
+#pragma pack(push, 2)
+    struct TGroupEntry {
+        BYTE width;
+        BYTE height;
+        BYTE colours;
+        BYTE reserved;
+        WORD planes;
+        WORD bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const auto resource = [module](const wchar_t* id, const wchar_t* type) {
+        HRSRC found = FindResourceW(module, id, type);
+        return std::pair{static_cast<const BYTE*>(LockResource(LoadResource(module, found))),
+                         found ? SizeofResource(module, found) : 0};
+    };
+    const auto [group, groupBytes] = resource(name, RT_GROUP_ICON);
+    if (!group)
+        return nullptr;
+    const WORD count = reinterpret_cast<const WORD*>(group)[2];
+    const auto* entries = reinterpret_cast<const TGroupEntry*>(group + 3 * sizeof(WORD));
+    for (WORD i = 0; i < count; ++i) {
+        if (entries[i].width != size % 256)
+            continue;
+        const auto [image, bytes] = resource(MAKEINTRESOURCEW(entries[i].id), RT_ICON);
+        return CreateIconFromResourceEx(const_cast<BYTE*>(image), bytes, TRUE, 0x00030000, size, size, 0);
+    }
+    return nullptr;
+}
+
+// The size of the buttons' pictures at each DPI step, each drawn for it.
+int PictureSize(UINT dpi)
+{
+    switch (dpi) {
+        case 96: return 16;
+        case 120: return 20;
+        case 144: return 24;
+        case 168: return 28;
+        case 192: return 32;
+        case 240: return 40;
+        case 288: return 48;
+        default: return 0;
+    }
+}
+
 // A control as it draws itself, as rows of 0x00RRGGBB pixels.
 struct TPicture {
     int width = 0;
@@ -496,10 +547,12 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
     }
 }
 
-// A button shows its picture at the window's DPI, and the greyed one while it is disabled.
+// A button shows the picture drawn for the window's DPI step, and the greyed one while it is
+// disabled.
 void ExpectButtonPictures(const TFormWindow& window, HWND button, const wchar_t* normal, const wchar_t* disabled)
 {
-    const int size = window.Scale(16);
+    const int size = PictureSize(window.Dpi());
+    ASSERT_NE(size, 0) << "a DPI between Windows' steps: " << window.Dpi();
     for (const auto& [enabled, name] : {std::pair{true, normal}, std::pair{false, disabled}}) {
         SCOPED_TRACE(testing::Message() << "enabled " << enabled);
         EnableWindow(button, enabled);
@@ -512,7 +565,8 @@ void ExpectButtonPictures(const TFormWindow& window, HWND button, const wchar_t*
         EXPECT_EQ(bitmap.bmWidth, size);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
-        HICON picture = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
+        HICON picture = NativeImage(name, size);
+        ASSERT_NE(picture, nullptr);
         EXPECT_EQ(PixelsOf(shown), PixelsOf(picture));
         DestroyIcon(picture);
     }
@@ -1370,6 +1424,8 @@ TEST_F(MainWindow, WindowsOpenWholeInTheWorkArea)
     GetWindowRect(Handle(), &frame);
     const LONG width = frame.right - frame.left;
     const LONG height = frame.bottom - frame.top;
+    if (width > work.right - work.left || height > work.bottom - work.top)
+        GTEST_SKIP() << "the window is larger than this screen's work area at " << window_->Dpi() << " dpi";
     struct TCase {
         const char* name;
         POINT stored;
@@ -1397,6 +1453,100 @@ TEST_F(MainWindow, WindowsOpenWholeInTheWorkArea)
         EXPECT_EQ(frame.right - frame.left, width);
         EXPECT_EQ(frame.bottom - frame.top, height);
         InAboutWindow([&](TfrmAbout& about) { ExpectWhollyWithin(about.Handle(), work); });
+    }
+}
+
+// The DPI a child run of these tests is to open its windows at (PASSGEN_TEST_DPI), or 0.
+UINT AskedDpi()
+{
+    wchar_t value[16]{};
+    return GetEnvironmentVariableW(L"PASSGEN_TEST_DPI", value, 16) ? static_cast<UINT>(_wtoi(value)) : 0;
+}
+
+// A child run really runs at the DPI it was started for.
+TEST_F(MainWindow, OpensAtTheAskedDpi)
+{
+    if (!AskedDpi())
+        GTEST_SKIP() << "only in a run at another DPI";
+    Open();
+    EXPECT_EQ(window_->Dpi(), AskedDpi());
+}
+
+// Windows' and Wine's DPI for the programs started from now on, set for a while
+// (HKCU\Control Panel\Desktop\LogPixels); what was there comes back when this goes.
+class TLogPixels {
+public:
+    explicit TLogPixels(UINT dpi)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+        DWORD bytes = sizeof old_;
+        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &bytes) ==
+               ERROR_SUCCESS;
+        const DWORD value = dpi;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    ~TLogPixels()
+    {
+        if (had_)
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+        else
+            RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+    TLogPixels(const TLogPixels&) = delete;
+    TLogPixels& operator=(const TLogPixels&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool had_ = false;
+};
+
+// Runs the tests `filter` names in a new process of this program, told to expect `dpi`; their
+// output is this one's. True when they all pass.
+bool RunTestsAt(UINT dpi, const std::wstring& filter)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + filter;
+    SetEnvironmentVariableW(L"PASSGEN_TEST_DPI", std::to_wstring(dpi).c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(L"PASSGEN_TEST_DPI", nullptr);
+    if (!started)
+        return false;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code == 0;
+}
+
+// A program takes its DPI when it starts, so the windows are checked at other DPI steps in
+// processes of their own: layout, the pictures drawn for each step, placement, the About window.
+// At 192 dpi the main window is wider than the test screen, which Wine then narrows.
+TEST(WindowsAtEachDpi, LaidOutPicturedAndPlaced)
+{
+    if (!RunsUnderWine())
+        GTEST_SKIP() << "sets the DPI where Wine reads it";
+    const std::wstring pictures =
+        L"MainWindow.OpensAtTheAskedDpi:MainWindow.GenerateButtonCarriesItsPicture:"
+        L"MainWindow.AboutWindowLooksAsDesigned";
+    const std::wstring layout = pictures + L":MainWindow.ControlsStandWhereTheFormTableSays";
+    const std::pair<UINT, std::wstring> runs[] = {
+        {120, layout},
+        {144, layout + L":MainWindow.WindowsOpenWholeInTheWorkArea"},
+        {192, pictures},
+    };
+    for (const auto& [dpi, tests] : runs) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        const TLogPixels logPixels(dpi);
+        EXPECT_TRUE(RunTestsAt(dpi, tests));
     }
 }
 
