@@ -4,8 +4,8 @@
 #include "AboutTexts.h"
 #include "CaptionFit.h"
 #include "LinkOpener.h"
+#include "ReadableColours.h"
 
-#include <QApplication>
 #include <QStringList>
 #include <QStyle>
 #include <QTextBlockFormat>
@@ -38,9 +38,8 @@ TfrmAbout::TfrmAbout(QWidget* owner, TLinkOpener& links)
     connect(ui_->LabelMail, &TLinkLabel::clicked, this, &TfrmAbout::LabelMailClick);
 
     // The memo sits on the menu colour, which depends on the style in use, so it is set here.
-    QPalette memoPalette = ui_->Memo2->palette();
-    memoPalette.setColor(QPalette::Base, QApplication::palette("QMenu").color(QPalette::Window));
-    ui_->Memo2->setPalette(memoPalette);
+    auto* colours = new TReadableColours(this);  // owned by the window
+    colours->SetOnMenuColour(ui_->Memo2);
     QStringList lines;
     for (const std::string& line : AboutTexts::DescriptionLines()) lines << FromUtf8(line);
     ui_->Memo2->setPlainText(lines.join(QLatin1Char('\n')));

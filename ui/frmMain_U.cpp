@@ -6,6 +6,7 @@
 #include "MessageBoxReporter.h"
 #include "Pictures.h"
 #include "ProgramSetup.h"
+#include "ReadableColours.h"
 #include "SecretClipboard.h"
 #include "WindowPlace.h"
 #include "frmAbout_U.h"
@@ -82,6 +83,7 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     FitCaptions(this);
+    colours_ = new TReadableColours(this);
     BindBoxes();
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFile_, std::move(randomSource));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
@@ -169,11 +171,10 @@ void TfrmMain::ShowStrength(const TStrengthText& strength)
     label.setText(FromUtf8(strength.text));
     label.setToolTip(FromUtf8(strength.hint));
     FitCaption(&label);
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText,
-                     strength.colour ? QColor(strength.colour->red, strength.colour->green, strength.colour->blue)
-                                     : label.parentWidget()->palette().color(QPalette::WindowText));
-    label.setPalette(palette);
+    std::optional<QColor> colour;
+    if (strength.colour)
+        colour = QColor(strength.colour->red, strength.colour->green, strength.colour->blue);
+    colours_->SetDesigned(&label, colour);
 }
 
 void TfrmMain::ShowPassword(std::u16string_view password)

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class TLinkOpener;
+class TReadableColours;
 
 namespace Ui {
 class TfrmMain;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<TLinkOpener> ownLinks_;
     TLinkOpener& links_;
     std::array<QCheckBox*, BoxCount> boxes_{};
+    TReadableColours* colours_ = nullptr;  // owned by the window
     std::unique_ptr<TMainForm> form_;
 };
 
