@@ -50,16 +50,25 @@ int SystemTextColour(TControlKind kind)
 
 }  // namespace
 
+// A themed box is drawn here, its caption after the theme's glyph. Without visual styles the box
+// draws itself, glyph and gap as each Windows version does; its caption then starts at most 12
+// dialog units of its font from its left edge, Windows' layout rule for check boxes.
 LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
 {
     HWND box = Control(name);
-    HDC dc = GetDC(box);
-    const SIZE glyph = CheckBoxGlyph(box, dc, CBS_UNCHECKEDNORMAL);
-    ReleaseDC(box, dc);
-    return Unscale(glyph.cx + Scale(CheckBoxGap));
+    const TThemeFunctions& ux = Theme();
+    if (ux.getWindowTheme && ux.getWindowTheme(box)) {
+        HDC dc = GetDC(box);
+        const SIZE glyph = CheckBoxGlyph(box, dc, CBS_UNCHECKEDNORMAL);
+        ReleaseDC(box, dc);
+        return Unscale(glyph.cx + Scale(CheckBoxGap));
+    }
+    // A dialog unit is a quarter of the font's average letter width, rounded as Windows rounds it.
+    const LONG letters = TextSize(name, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").cx;
+    return MulDiv(12, (letters / 26 + 1) / 2, 4);
 }
 
-// The check box glyph's size in the theme, or the classic one's where there is no theme.
+// The check box glyph's size in the theme.
 SIZE TFormWindow::CheckBoxGlyph(HWND box, HDC dc, int state) const
 {
     SIZE glyph{Scale(13), Scale(13)};

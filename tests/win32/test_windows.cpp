@@ -14,6 +14,7 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1456,67 +1458,79 @@ TEST_F(MainWindow, WindowsOpenWholeInTheWorkArea)
     }
 }
 
-// The DPI a child run of these tests is to open its windows at (PASSGEN_TEST_DPI), or 0.
-UINT AskedDpi()
+// What a child run of these tests was started for (PASSGEN_TEST_RUN): "dpi 144", "classic", or
+// empty in a plain run.
+std::wstring ChildRun()
 {
-    wchar_t value[16]{};
-    return GetEnvironmentVariableW(L"PASSGEN_TEST_DPI", value, 16) ? static_cast<UINT>(_wtoi(value)) : 0;
+    wchar_t value[32]{};
+    return GetEnvironmentVariableW(L"PASSGEN_TEST_RUN", value, 32) ? value : L"";
 }
 
-// A child run really runs at the DPI it was started for.
+// A child run at another DPI really runs at it.
 TEST_F(MainWindow, OpensAtTheAskedDpi)
 {
-    if (!AskedDpi())
+    const std::wstring run = ChildRun();
+    if (run.size() < 5 || run.compare(0, 4, L"dpi ") != 0)
         GTEST_SKIP() << "only in a run at another DPI";
     Open();
-    EXPECT_EQ(window_->Dpi(), AskedDpi());
+    EXPECT_EQ(window_->Dpi(), static_cast<UINT>(_wtoi(run.c_str() + 4)));
 }
 
-// Windows' and Wine's DPI for the programs started from now on, set for a while
-// (HKCU\Control Panel\Desktop\LogPixels); what was there comes back when this goes.
-class TLogPixels {
+// A value in the current user's registry set for a while; what was there (or nothing) comes back
+// when this goes. Windows and Wine read these settings when a program starts.
+class TUserSetting {
 public:
-    explicit TLogPixels(UINT dpi)
+    TUserSetting(const wchar_t* key, const wchar_t* name, DWORD type, std::vector<BYTE> value) : name_(name)
     {
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
-                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
-        DWORD bytes = sizeof old_;
-        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &bytes) ==
-               ERROR_SUCCESS;
-        const DWORD value = dpi;
-        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
+                        nullptr);
+        DWORD bytes = 0;
+        had_ = RegQueryValueExW(key_, name_, nullptr, &oldType_, nullptr, &bytes) == ERROR_SUCCESS;
+        old_.resize(bytes);
+        if (had_)
+            RegQueryValueExW(key_, name_, nullptr, &oldType_, old_.data(), &bytes);
+        RegSetValueExW(key_, name_, 0, type, value.data(), static_cast<DWORD>(value.size()));
     }
-    ~TLogPixels()
+    ~TUserSetting()
     {
         if (had_)
-            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+            RegSetValueExW(key_, name_, 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
         else
-            RegDeleteValueW(key_, L"LogPixels");
+            RegDeleteValueW(key_, name_);
         RegCloseKey(key_);
     }
-    TLogPixels(const TLogPixels&) = delete;
-    TLogPixels& operator=(const TLogPixels&) = delete;
+    TUserSetting(const TUserSetting&) = delete;
+    TUserSetting& operator=(const TUserSetting&) = delete;
 
 private:
     HKEY key_ = nullptr;
-    DWORD old_ = 0;
+    const wchar_t* name_;
     bool had_ = false;
+    DWORD oldType_ = 0;
+    std::vector<BYTE> old_;
 };
 
-// Runs the tests `filter` names in a new process of this program, told to expect `dpi`; their
-// output is this one's. True when they all pass.
-bool RunTestsAt(UINT dpi, const std::wstring& filter)
+// The DPI of programs started from now on.
+TUserSetting LogPixels(DWORD dpi)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(&dpi);
+    return {L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, {bytes, bytes + sizeof dpi}};
+}
+
+// Runs the tests `filter` names in a new process of this program, for the run `run` names (see
+// ChildRun); their output is this one's. True when they all pass.
+bool RunTestsIn(const std::wstring& run, const std::wstring& filter)
 {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + filter;
-    SetEnvironmentVariableW(L"PASSGEN_TEST_DPI", std::to_wstring(dpi).c_str());
+    SetEnvironmentVariableW(L"PASSGEN_TEST_RUN", run.c_str());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     const bool started =
         CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableW(L"PASSGEN_TEST_DPI", nullptr);
+    SetEnvironmentVariableW(L"PASSGEN_TEST_RUN", nullptr);
     if (!started)
         return false;
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -1530,7 +1544,7 @@ bool RunTestsAt(UINT dpi, const std::wstring& filter)
 // A program takes its DPI when it starts, so the windows are checked at other DPI steps in
 // processes of their own: layout, the pictures drawn for each step, placement, the About window.
 // At 192 dpi the main window is wider than the test screen, which Wine then narrows.
-TEST(WindowsAtEachDpi, LaidOutPicturedAndPlaced)
+TEST(ChildRuns, WindowsAtEachDpi)
 {
     if (!RunsUnderWine())
         GTEST_SKIP() << "sets the DPI where Wine reads it";
@@ -1538,16 +1552,65 @@ TEST(WindowsAtEachDpi, LaidOutPicturedAndPlaced)
         L"MainWindow.OpensAtTheAskedDpi:MainWindow.GenerateButtonCarriesItsPicture:"
         L"MainWindow.AboutWindowLooksAsDesigned";
     const std::wstring layout = pictures + L":MainWindow.ControlsStandWhereTheFormTableSays";
-    const std::pair<UINT, std::wstring> runs[] = {
-        {120, layout},
-        {144, layout + L":MainWindow.WindowsOpenWholeInTheWorkArea"},
-        {192, pictures},
+    const std::tuple<DWORD, const wchar_t*, std::wstring> runs[] = {
+        {120, L"dpi 120", layout},
+        {144, L"dpi 144", layout + L":MainWindow.WindowsOpenWholeInTheWorkArea"},
+        {192, L"dpi 192", pictures},
     };
-    for (const auto& [dpi, tests] : runs) {
+    for (const auto& [dpi, run, tests] : runs) {
         SCOPED_TRACE(testing::Message() << dpi << " dpi");
-        const TLogPixels logPixels(dpi);
-        EXPECT_TRUE(RunTestsAt(dpi, tests));
+        const TUserSetting logPixels = LogPixels(dpi);
+        EXPECT_TRUE(RunTestsIn(run, tests));
     }
+}
+
+// The rightmost column of `picture` holding anything but its background colour (its top-left
+// pixel's), or -1.
+int RightmostInk(const TPicture& picture)
+{
+    for (int x = picture.width - 1; x >= 0; --x) {
+        for (int y = 0; y < picture.height; ++y) {
+            if (picture.At(x, y) != picture.At(0, 0))
+                return x;
+        }
+    }
+    return -1;
+}
+
+// In the classic look the check box draws its own glyph, of another size and with another gap
+// than the theme's, and its caption still fits: drawn with room to spare, it ends inside the box.
+TEST_F(MainWindow, ClassicCheckBoxCaptionsFit)
+{
+    if (ChildRun() != L"classic")
+        GTEST_SKIP() << "only in a run with visual styles off";
+    Open();
+    for (const TControlRow& row : frmMain_U_Form::Form.controls) {
+        if (row.kind != TControlKind::CheckBox || Has(row.flags, TControlFlag::WordWrap))
+            continue;
+        SCOPED_TRACE(std::string(row.name));
+        HWND box = Control(row.name);
+        ASSERT_EQ(GetWindowTheme(box), nullptr) << "visual styles are on";
+        RECT fitted;
+        GetClientRect(box, &fitted);
+        SetWindowPos(box, nullptr, 0, 0, fitted.right + 100, fitted.bottom, SWP_NOMOVE | SWP_NOZORDER);
+        const int ink = RightmostInk(Render(box));
+        SetWindowPos(box, nullptr, 0, 0, fitted.right, fitted.bottom, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_GT(ink, 0);
+        EXPECT_LT(ink, fitted.right);
+    }
+}
+
+// Visual styles are off where Windows' classic look is chosen, as Wine runs without a theme.
+TEST(ChildRuns, ClassicLook)
+{
+    if (!RunsUnderWine())
+        GTEST_SKIP() << "turns the theme off where Wine reads it";
+    const wchar_t off[] = L"0";
+    const auto* bytes = reinterpret_cast<const BYTE*>(off);
+    const TUserSetting theme(L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", L"ThemeActive", REG_SZ,
+                             {bytes, bytes + sizeof off});
+    EXPECT_TRUE(RunTestsIn(
+        L"classic", L"MainWindow.ClassicCheckBoxCaptionsFit:MainWindow.ControlsStandWhereTheFormTableSays"));
 }
 
 // Screen readers hear a link as a link, by its text.
