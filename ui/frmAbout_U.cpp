@@ -5,6 +5,7 @@
 #include "CaptionFit.h"
 #include "LinkOpener.h"
 #include "ReadableColours.h"
+#include "ScreenPlace.h"
 
 #include <QStringList>
 #include <QStyle>
@@ -52,6 +53,8 @@ TfrmAbout::TfrmAbout(QWidget* owner, TLinkOpener& links)
     ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, ui_->BitBtn1));
     FitCaptions(this);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    if (owner)
+        PlaceOver(this, owner->window());
 }
 
 TfrmAbout::~TfrmAbout() = default;

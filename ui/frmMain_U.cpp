@@ -7,17 +7,13 @@
 #include "Pictures.h"
 #include "ProgramSetup.h"
 #include "ReadableColours.h"
+#include "ScreenPlace.h"
 #include "SecretClipboard.h"
-#include "WindowPlace.h"
 #include "frmAbout_U.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
-#include <QStyle>
-
-#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
@@ -31,11 +27,6 @@ QString FromUtf8(std::string_view text)
 QString FromUtf16(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-TRect RectOf(const QRect& rect)
-{
-    return {rect.left(), rect.top(), rect.width(), rect.height()};
 }
 
 }  // namespace
@@ -219,20 +210,7 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
     return TPoint{frameGeometry().left(), frameGeometry().top()};
 }
 
-// Before the window is first shown its frame is not known yet; the style's title bar height
-// stands in for what the frame adds above the client area.
 void TfrmMain::PlaceWindow(TPoint position)
 {
-    std::vector<TRect> workAreas;
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        workAreas.push_back(RectOf(primary->availableGeometry()));
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen())
-            workAreas.push_back(RectOf(screen->availableGeometry()));
-    }
-    const QRect frame = frameGeometry();
-    const int titleBar = std::max(frame.height() - height(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const int frameWidth = std::max(frame.width(), width());
-    const TPoint place = WholePlace({position.left, position.top, frameWidth, height() + titleBar}, workAreas);
-    move(place.left, place.top);
+    PlaceWhole(this, {position.left, position.top});
 }
