@@ -51,8 +51,8 @@ int SystemTextColour(TControlKind kind)
 }  // namespace
 
 // A themed box is drawn here, its caption after the theme's glyph. Without visual styles the box
-// draws itself, glyph and gap as each Windows version does; its caption then starts at most 12
-// dialog units of its font from its left edge, Windows' layout rule for check boxes.
+// draws itself, glyph and gap as each Windows version does, so its caption is given the room
+// Windows' layout rule for check boxes leaves: 12 dialog units of its font from its left edge.
 LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
 {
     HWND box = Control(name);
@@ -99,9 +99,11 @@ void TFormWindow::FollowColours()
 {
     ReadColourScheme();
     // Common controls learn of new system colours only from their window.
-    for (HWND control : controls_) {
-        if (control)
-            SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+    for (const std::vector<HWND>* windows : {&controls_, &upDowns_}) {
+        for (HWND control : *windows) {
+            if (control)
+                SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+        }
     }
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
