@@ -3,6 +3,7 @@
 
 #include "AboutTexts.h"
 #include "CaptionFit.h"
+#include "DesignScale.h"
 #include "LinkOpener.h"
 #include "ReadableColours.h"
 #include "ScreenPlace.h"
@@ -27,6 +28,7 @@ TfrmAbout::TfrmAbout(QWidget* owner, TLinkOpener& links)
     : QDialog(owner), ui_(std::make_unique<Ui::TfrmAbout>()), links_(links)
 {
     ui_->setupUi(this);
+    ScaleDesignToFontDpi(this);
     setFixedSize(size());
 
     ui_->Label4->setText(FromUtf8(AboutTexts::WithVersion(ui_->Label4->text().toStdString())));

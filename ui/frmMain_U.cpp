@@ -2,6 +2,7 @@
 #include "ui_frmMain_U.h"
 
 #include "CaptionFit.h"
+#include "DesignScale.h"
 #include "LinkOpener.h"
 #include "MessageBoxReporter.h"
 #include "Pictures.h"
@@ -72,6 +73,7 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     ui->BitBtn1->setIcon(GenerateIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    ScaleDesignToFontDpi(this);
     setFixedSize(size());
     FitCaptions(this);
     colours_ = new TReadableColours(this);

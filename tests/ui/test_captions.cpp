@@ -160,6 +160,28 @@ TEST_F(CaptionTest, EveryCaptionOfTheAboutWindowShowsWhole)
     ExpectEveryCaptionFits(&about);
 }
 
+// Where Qt leaves the window unscaled at a font DPI above 96, the design grows by the font DPI / 96.
+double DesignScale(const QWidget* window)
+{
+    return std::max(1.0, window->logicalDpiY() / 96.0);
+}
+
+QRect Scaled(const QRect& rect, double factor)
+{
+    return {qRound(rect.x() * factor), qRound(rect.y() * factor), qRound(rect.width() * factor),
+            qRound(rect.height() * factor)};
+}
+
+TEST_F(CaptionTest, TheWindowsGrowWithFontsThatQtDoesNotScale)
+{
+    Open();
+    TfrmAbout about(nullptr, links);
+    EXPECT_EQ(window->size(), Scaled({0, 0, 526, 296}, DesignScale(window.get())).size());
+    EXPECT_EQ(about.size(), Scaled({0, 0, 353, 327}, DesignScale(&about)).size());
+    EXPECT_EQ(Control<QPushButton>("BitBtn1")->iconSize(),
+              Scaled({0, 0, 16, 16}, DesignScale(window.get())).size());
+}
+
 // A control grows from its designed place: a left-aligned caption to the right, a centred one about
 // its centre, a taller one about the middle of its row; it never shrinks.
 TEST_F(CaptionTest, ControlsGrowFromTheirDesignedPlace)
@@ -183,14 +205,15 @@ TEST_F(CaptionTest, ControlsGrowFromTheirDesignedPlace)
     };
     for (const Designed& designed : controls) {
         SCOPED_TRACE(designed.name);
+        const QRect scaled = Scaled(designed.place, DesignScale(designed.window));
         const QRect place = designed.window->findChild<QWidget*>(QString::fromLatin1(designed.name))->geometry();
-        EXPECT_LE(std::abs(place.center().y() - designed.place.center().y()), 1);  // a taller one keeps its row
-        EXPECT_GE(place.width(), designed.place.width());
-        EXPECT_GE(place.height(), designed.place.height());
+        EXPECT_LE(std::abs(place.center().y() - scaled.center().y()), 1);  // a taller one keeps its row
+        EXPECT_GE(place.width(), scaled.width());
+        EXPECT_GE(place.height(), scaled.height());
         if (designed.centred) {
-            EXPECT_LE(std::abs(place.center().x() - designed.place.center().x()), 1);
+            EXPECT_LE(std::abs(place.center().x() - scaled.center().x()), 1);
         } else {
-            EXPECT_EQ(place.left(), designed.place.left());
+            EXPECT_EQ(place.left(), scaled.left());
         }
     }
 }
