@@ -262,7 +262,7 @@ HICON NativeImage(const wchar_t* name, int size)
         return std::pair{static_cast<const BYTE*>(LockResource(LoadResource(module, found))),
                          found ? SizeofResource(module, found) : 0};
     };
-    const auto [group, groupBytes] = resource(name, RT_GROUP_ICON);
+    const BYTE* group = resource(name, RT_GROUP_ICON).first;
     if (!group)
         return nullptr;
     const WORD count = reinterpret_cast<const WORD*>(group)[2];
