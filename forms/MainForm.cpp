@@ -65,6 +65,7 @@ void TMainForm::FormCreate()
         Report(ReadFailedMessage, "cannot read the settings: " + *failure);
     }
     view_.PlaceWindow(position_);
+    placed_ = true;
     try {
         random_ = makeRandomSource_();
     } catch (const TRandomSourceError& error) {
@@ -84,7 +85,9 @@ void TMainForm::FormClose()
         return;
     closed_ = true;
     options_.SetLength(TypedLength());
-    if (const std::optional<TPoint> where = view_.WindowPosition())
+    // Closed before it was placed (the session ending while the read failure's message is up):
+    // where the window stands then was never the user's choice, and the file's place stays.
+    if (const std::optional<TPoint> where = view_.WindowPosition(); where && placed_)
         position_ = *where;
     const TConfigFailure failure = unread_ ? SaveConfigChanges(settingsFile_, options_, *this, *unread_, io_)
                                            : SaveConfig(settingsFile_, options_, *this, io_);
