@@ -162,12 +162,16 @@ std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPAR
             form_->FormClose();
             DestroyWindow(Handle());
             return 0;
-        // The session ends (log-off, shutdown) once every program has answered: the process may be
-        // ended as soon as this returns, so the settings are saved here, as a close saves them.
+        // The session ends (log-off, shutdown) once every program has answered, or the Restart
+        // Manager asks the program to end (ENDSESSION_CLOSEAPP) so that an installer can replace
+        // its files: the settings are saved, as a close saves them, and the program ends. At a
+        // log-off the process may be ended as soon as this returns.
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
-            if (wParam)
+            if (wParam) {
                 form_->FormClose();
+                DestroyWindow(Handle());
+            }
             return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         default: return std::nullopt;
