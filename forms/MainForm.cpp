@@ -18,13 +18,15 @@ constexpr std::string_view ClipboardBusyMessage =
 constexpr std::string_view NoRandomSourceMessage =
     "Не удалось подготовить надёжный источник случайных чисел. Пароли создаваться не будут.";
 
-// The password's own copy, wiped when it goes out of scope.
+// The one buffer the password is drawn into, wiped when it goes out of scope. It is never copied
+// or moved: moving a short string copies its characters and leaves them in the moved-from one.
 class TWipedPassword {
 public:
-    explicit TWipedPassword(std::u16string text) : text_(std::move(text)) {}
-    ~TWipedPassword() { SecureWipe(text_.data(), text_.size() * sizeof(char16_t)); }
+    TWipedPassword() = default;
+    ~TWipedPassword() { SecureWipe(text_.data(), text_.capacity() * sizeof(char16_t)); }
     TWipedPassword(const TWipedPassword&) = delete;
     TWipedPassword& operator=(const TWipedPassword&) = delete;
+    std::u16string& Text() { return text_; }
     std::u16string_view View() const { return text_; }
 
 private:
@@ -63,6 +65,7 @@ void TMainForm::FormCreate()
         Report(ReadFailedMessage, "cannot read the settings: " + *failure);
     }
     view_.PlaceWindow(position_);
+    placed_ = true;
     try {
         random_ = makeRandomSource_();
     } catch (const TRandomSourceError& error) {
@@ -82,7 +85,9 @@ void TMainForm::FormClose()
         return;
     closed_ = true;
     options_.SetLength(TypedLength());
-    if (const std::optional<TPoint> where = view_.WindowPosition())
+    // Closed before it was placed (the session ending while the read failure's message is up):
+    // where the window stands then was never the user's choice, and the file's place stays.
+    if (const std::optional<TPoint> where = view_.WindowPosition(); where && placed_)
         position_ = *where;
     const TConfigFailure failure = unread_ ? SaveConfigChanges(settingsFile_, options_, *this, *unread_, io_)
                                            : SaveConfig(settingsFile_, options_, *this, io_);
@@ -102,9 +107,9 @@ void TMainForm::BitBtn1Click()
     const int length = TypedLength();
     options_.SetLength(length);
 
-    std::u16string drawn;
+    TWipedPassword password;
     try {
-        drawn = GeneratePassword(options_, length, *random_);
+        GeneratePassword(options_, length, *random_, password.Text());
     } catch (const TRandomSourceError& error) {
         // The source gave out after all: no password now or later, never a weaker one.
         random_.reset();
@@ -113,7 +118,6 @@ void TMainForm::BitBtn1Click()
         view_.ShowMessage(NoRandomSourceMessage);
         return;
     }
-    const TWipedPassword password(std::move(drawn));
     view_.ShowPassword(password.View());
     if (options_.Checked(TBox::cb_AUtoCopyToClip) && !view_.CopySecret(password.View()))
         view_.ShowMessage(ClipboardBusyMessage);

@@ -75,5 +75,6 @@ private:
     TPoint position_{DefaultLeft, DefaultTop};
     // The state a failed load left, to tell the user's changes from values never read.
     std::optional<TConfigValues> unread_;
+    bool placed_ = false;  // the window stands where the settings put it
     bool closed_ = false;
 };

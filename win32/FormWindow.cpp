@@ -205,10 +205,11 @@ void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = windowClass_;
+    // Shared icons: the system keeps one of each, however often a window of the class is made.
     windowClass.hIcon = LoadIconW(windowClass.hInstance, L"PASSGEN");
     windowClass.hIconSm =
         static_cast<HICON>(LoadImageW(windowClass.hInstance, L"PASSGEN", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
     RegisterClassExW(&windowClass);  // fails harmlessly when a window of the class was made before
 
     ReadColourScheme();

@@ -21,6 +21,9 @@ constexpr wchar_t WindowClass[] = L"TfrmMain";
 // Posted when focus has moved from a box to another control of the window: the box's exit rule
 // runs once the move is complete, so a rule that disables controls never meets focus half-way.
 constexpr UINT WM_BOXEXIT = WM_APP + 1;
+// Posted by the link's click: the About window's modal loop runs once the link's notification has
+// returned, so closing the main window meanwhile never destroys the link inside its own handler.
+constexpr UINT WM_OPENABOUT = WM_APP + 2;
 
 constexpr const TControlRow& Length = FindControl(frmMain_U_Form::Form, "SpinEdit1");
 static_assert(Length.minimum == MinLength && Length.maximum == MaxLength && Length.value == DefaultLength,
@@ -136,16 +139,21 @@ std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPAR
         case WM_NOTIFY: return Notify(*reinterpret_cast<NMHDR*>(lParam));
         case DM_GETDEFID: return MAKELRESULT(IdOf("BitBtn1"), DC_HASDEFID);
         case WM_BOXEXIT: form_->BoxExit(static_cast<TBox>(wParam)); return 0;
+        case WM_OPENABOUT: form_->Label2Click(); return 0;
         case WM_CLOSE:
             form_->FormClose();
             DestroyWindow(Handle());
             return 0;
-        // The session ends (log-off, shutdown) once every program has answered: the process may be
-        // ended as soon as this returns, so the settings are saved here, as a close saves them.
+        // The session ends (log-off, shutdown) once every program has answered, or the Restart
+        // Manager asks the program to end (ENDSESSION_CLOSEAPP) so that an installer can replace
+        // its files: the settings are saved, as a close saves them, and the program ends. At a
+        // log-off the process may be ended as soon as this returns.
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
-            if (wParam)
+            if (wParam) {
                 form_->FormClose();
+                DestroyWindow(Handle());
+            }
             return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         default: return std::nullopt;
@@ -182,7 +190,7 @@ LRESULT TfrmMain::Notify(NMHDR& header)
         return TRUE;  // the box's text is the value; the up-down keeps no position of its own
     }
     if (header.hwndFrom == Control("Label2") && (header.code == NM_CLICK || header.code == NM_RETURN))
-        form_->Label2Click();
+        PostMessageW(Handle(), WM_OPENABOUT, 0, 0);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,6 +256,33 @@ TEST_F(MainFormTest, AFailedLoadShowsItsNumberedMessageAndLogsTheCause)
     EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", ReadFailed}}));
     EXPECT_NE(log.find(File().string()), std::string::npos) << log;
     EXPECT_EQ(view.placedAt, (std::vector<TPoint>{{50, 50}}));  // the state reached so far
+}
+
+// The session may end while the read failure's message waits, before the window has been placed:
+// the save then leaves the file's position, which was never read, as it stands.
+TEST_F(MainFormTest, ASessionEndingBeforeTheWindowIsPlacedKeepsTheStoredPosition)
+{
+    class TFirstReadFails final : public TFileIo {
+    public:
+        bool ReadAll(TNativeFile file, std::string& bytes) override
+        {
+            return std::exchange(failed_, true) && TFileIo::ReadAll(file, bytes);
+        }
+
+    private:
+        bool failed_ = false;
+    } firstReadFails;
+    io = &firstReadFails;
+    const std::string stored = "[Form]\nTop=300\nLeft=400\n[Checked]\nSpinEdit1=20\n";
+    WriteSettings(stored);
+    view.position = TPoint{0, 0};  // where the window stands before it is placed
+    view.whileMessageShows = [&] {
+        view.lengthText = u"12";  // the user's own change, kept
+        form->FormClose();
+    };
+    Create();
+    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", ReadFailed}}));
+    EXPECT_EQ(ReadSettings(), "[Form]\nTop=300\nLeft=400\n[Checked]\nSpinEdit1=12\n");
 }
 
 TEST_F(MainFormTest, AFailedSaveShowsItsNumberedMessageOnceAndLogsTheCause)

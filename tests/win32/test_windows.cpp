@@ -465,11 +465,17 @@ protected:
         SendMessageW(Control(name), BM_CLICK, 0, 0);
         Pump(Handle());
     }
-    // Clicks «О программе»: the About window opens modally, and this returns once it is closed.
-    void ClickAboutLink()
+    // Clicks «О программе»; the notification returns at once.
+    void NotifyAboutLinkClick()
     {
         NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
         SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    }
+    // Clicks «О программе»: the About window opens modally, and this returns once it is closed.
+    void ClickAboutLink()
+    {
+        NotifyAboutLinkClick();
+        Pump(Handle());
     }
     // Opens the About window by the main window's link and runs `check` inside it; the window is
     // closed afterwards.
@@ -905,6 +911,26 @@ TEST_F(MainWindow, FocusStartsOnThePasswordFieldAndComesBackWithTheWindow)
     Focus("cb_Namber");
     AwayAndBack(Handle());
     EXPECT_EQ(FocusedName(), "cb_Namber");
+}
+
+// The link's notification returns before the About window's modal loop starts: a close of the
+// main window that comes while the About window is open (taskkill posts one) then destroys the link
+// after its handler has returned, never inside it.
+TEST_F(MainWindow, TheAboutWindowOpensOnceTheLinksClickHasReturned)
+{
+    Open();
+    bool opened = false;
+    WhileAboutIsOpen([&] {
+        opened = frmAbout != nullptr;
+        if (frmAbout)
+            PostMessageW(frmAbout->Handle(), WM_CLOSE, 0, 0);
+    });
+    NotifyAboutLinkClick();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(frmAbout, nullptr);
+    Pump(Handle());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(frmAbout, nullptr);
 }
 
 TEST_F(MainWindow, FocusComesBackWhenTheAboutWindowCloses)
