@@ -329,7 +329,7 @@ TSystemError SystemErrorFor(TFileFault fault)
     switch (fault) {
         case TFileFault::NotARegularFile: return ERROR_ACCESS_DENIED;  // what opening a folder for writing gives
         case TFileFault::TooLarge: return ERROR_FILE_TOO_LARGE;
-        case TFileFault::ReadOnly: return ERROR_FILE_READ_ONLY;
+        case TFileFault::ReadOnly: return ERROR_ACCESS_DENIED;  // what opening a read-only file for writing gives
         case TFileFault::NotText: return ERROR_NO_UNICODE_TRANSLATION;
         case TFileFault::UnknownPath: return ERROR_FILE_NOT_FOUND;
     }
