@@ -45,8 +45,9 @@ private:
     std::string reason_;
 };
 
-// The three steps that move the file's bytes, on an open file. The program uses the system's
-// versions; tests override one to make it fail at a chosen moment.
+// The three steps that move the file's bytes, on an open file, and the folder's answer to whether it
+// takes a new file. The program uses the system's versions; tests override one to make it fail at a
+// chosen moment, or to stand in for a folder the test's user could write after all.
 class TFileIo {
 public:
     virtual ~TFileIo() = default;
