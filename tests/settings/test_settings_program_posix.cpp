@@ -68,9 +68,11 @@ protected:
         ::chmod(base_.c_str(), 0755);
         std::filesystem::create_directory(ProgramFolder());
         std::filesystem::copy_file(PASSGEN_PROGRAM, ProgramFolder() / "passgen");
-        std::filesystem::create_directory(Home());
-        ::chmod(Home().c_str(), 0700);
-        GiveToUser(Home());
+        for (const auto& folder : {Home(), Runtime()}) {
+            std::filesystem::create_directory(folder);
+            ::chmod(folder.c_str(), 0700);
+            GiveToUser(folder);
+        }
     }
 
     void TearDown() override
@@ -100,6 +102,8 @@ protected:
     std::filesystem::path ProgramFolder() const { return base_ / "program"; }
     std::filesystem::path Beside() const { return ProgramFolder() / "passgen.INI"; }
     std::filesystem::path Home() const { return base_ / "home"; }
+    // Qt's runtime folder, which it would otherwise make in /tmp and leave there.
+    std::filesystem::path Runtime() const { return base_ / "runtime"; }
     std::filesystem::path UserFile() const { return Home() / "config" / "passgen" / "passgen.INI"; }
 
     // Root makes a path nobody's; a user running the test owns it already.
@@ -132,6 +136,7 @@ protected:
         int errors[2];
         EXPECT_EQ(::pipe2(errors, O_CLOEXEC), 0);
         std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + Home().string(),
+                                                "XDG_RUNTIME_DIR=" + Runtime().string(),
                                                 "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> pointers;
