@@ -40,9 +40,9 @@ std::unique_ptr<TRandomSource> MakeSystemRandomSource()
     return std::make_unique<TSystemRandomSource>();
 }
 
-TMainForm::TMainForm(TMainView& view, std::filesystem::path settingsFile, TRandomSourceFactory makeRandomSource,
+TMainForm::TMainForm(TMainView& view, TSettingsFiles settingsFiles, TRandomSourceFactory makeRandomSource,
                      TFileIo& io)
-    : view_(view), settingsFile_(std::move(settingsFile)), makeRandomSource_(std::move(makeRandomSource)), io_(io)
+    : view_(view), settings_(std::move(settingsFiles), io), makeRandomSource_(std::move(makeRandomSource))
 {
     ShowBoxes();
 }
@@ -56,13 +56,13 @@ void TMainForm::FormCreate()
 {
     // The settings change one option after another as they are read, the rules following each;
     // the window is shown where they have come to once reading is done, and every change after.
-    const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_);
+    const TConfigFailure failure = settings_.Load(options_, *this);
     options_.SetObserver(this);
     ShowBoxes();
     LengthChanged();
     if (failure) {
         unread_ = ConfigValues(options_, *this);
-        Report(ReadFailedMessage, "cannot read the settings: " + *failure);
+        Report(ReadFailedMessage, "cannot read the settings: ", *failure);
     }
     view_.PlaceWindow(position_);
     placed_ = true;
@@ -89,10 +89,8 @@ void TMainForm::FormClose()
     // where the window stands then was never the user's choice, and the file's place stays.
     if (const std::optional<TPoint> where = view_.WindowPosition(); where && placed_)
         position_ = *where;
-    const TConfigFailure failure = unread_ ? SaveConfigChanges(settingsFile_, options_, *this, *unread_, io_)
-                                           : SaveConfig(settingsFile_, options_, *this, io_);
-    if (failure)
-        Report(WriteFailedMessage, "cannot save the settings: " + *failure);
+    if (const TConfigFailure failure = settings_.Save(options_, *this, unread_ ? &*unread_ : nullptr))
+        Report(WriteFailedMessage, "cannot save the settings: ", *failure);
 }
 
 void TMainForm::BitBtn1Click()
@@ -177,10 +175,15 @@ void TMainForm::UpdateStrength()
     view_.ShowStrength(DescribeStrength(options_, TypedLength()));
 }
 
-// The user gets the program's numbered message; the cause goes to the standard error stream for
-// whoever looks into it.
-void TMainForm::Report(std::string_view message, std::string_view failure)
+// The user gets the program's numbered message with the file and the system's reason on a line of
+// their own; what failed, step by step, goes to the standard error stream for whoever looks into it.
+void TMainForm::Report(std::string_view message, std::string_view doing, const TFileError& failure)
 {
-    std::cerr << "passgen: " << failure << '\n';
-    view_.ShowMessage(message);
+    std::cerr << "passgen: " << doing << failure.what() << '\n';
+    std::string shown(message);
+    shown += '\n';
+    if (!failure.Path().empty())
+        shown += failure.Path() + " — ";
+    shown += failure.Reason();
+    view_.ShowMessage(shown);
 }

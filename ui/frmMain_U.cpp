@@ -37,10 +37,10 @@ bool PlatformKnowsWindowPositions(const QString& platformName)
     return !platformName.startsWith(QLatin1String("wayland"));
 }
 
-TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
+TfrmMain::TfrmMain(TSettingsFiles settingsFiles, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TfrmMain>()),
-      settingsFile_(std::move(settingsFile)),
+      settingsFiles_(std::move(settingsFiles)),
       ownReporter_(std::make_unique<TMessageBoxReporter>(this)),
       reporter_(*ownReporter_),
       ownLinks_(std::make_unique<TDesktopLinkOpener>()),
@@ -49,11 +49,11 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
     Setup(MakeSystemRandomSource);
 }
 
-TfrmMain::TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLinkOpener& links,
+TfrmMain::TfrmMain(TSettingsFiles settingsFiles, TReporter& reporter, TLinkOpener& links,
                    TRandomSourceFactory randomSource, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TfrmMain>()),
-      settingsFile_(std::move(settingsFile)),
+      settingsFiles_(std::move(settingsFiles)),
       reporter_(reporter),
       links_(links)
 {
@@ -78,7 +78,7 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     FitCaptions(this);
     colours_ = new TReadableColours(this);
     BindBoxes();
-    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFile_, std::move(randomSource));
+    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFiles_, std::move(randomSource));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
     connect(ui->Label2, &TLinkLabel::clicked, this, &TfrmMain::Label2Click);
     connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { form_->LengthValueChanged(value); });

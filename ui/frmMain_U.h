@@ -24,11 +24,11 @@ class TfrmMain : public QWidget, private TMainView {
     Q_OBJECT
 
 public:
-    // Reads the settings from `settingsFile` and reports failures through message boxes.
-    explicit TfrmMain(std::filesystem::path settingsFile, QWidget* parent = nullptr);
+    // Reads the settings from `settingsFiles` and reports failures through message boxes.
+    explicit TfrmMain(TSettingsFiles settingsFiles, QWidget* parent = nullptr);
     // The same with other ways of telling the user, of opening the About window's links and of making
     // the random source ready.
-    TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLinkOpener& links,
+    TfrmMain(TSettingsFiles settingsFiles, TReporter& reporter, TLinkOpener& links,
              TRandomSourceFactory randomSource, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -64,7 +64,7 @@ private:
     void PlaceWindow(TPoint position) override;
 
     std::unique_ptr<Ui::TfrmMain> ui;
-    std::filesystem::path settingsFile_;
+    TSettingsFiles settingsFiles_;
     std::unique_ptr<TReporter> ownReporter_;
     TReporter& reporter_;
     std::unique_ptr<TLinkOpener> ownLinks_;

@@ -45,14 +45,14 @@ std::u16string DecimalPoint()
 
 }  // namespace
 
-TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSourceFactory randomSource)
+TfrmMain::TfrmMain(TSettingsFiles settingsFiles, TShell& shell, TRandomSourceFactory randomSource)
     : TFormWindow(frmMain_U_Form::Form, WindowClass, shell)
 {
     Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     FitCaptions();
     BindBoxes();
     SetPicture("BitBtn1", L"GENERATE", L"GENERATE_DISABLED");
-    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
+    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFiles),
                                         std::move(randomSource));
     form_->FormCreate();
 }

@@ -12,7 +12,7 @@
 class TfrmMain final : public TFormWindow, private TMainView {
 public:
     // Makes the window and its controls and runs FormCreate; the window is shown by the caller.
-    TfrmMain(std::filesystem::path settingsFile, TShell& shell,
+    TfrmMain(TSettingsFiles settingsFiles, TShell& shell,
              TRandomSourceFactory randomSource = MakeSystemRandomSource);
     ~TfrmMain() override;
 
