@@ -8,7 +8,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -246,23 +245,11 @@ TEST_F(MainFormTest, CloseSavesOnceWithTheTypedLengthAndTheWindowsPlace)
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
-// Counts what is written to the settings file.
-class TCountingFileIo final : public TFileIo {
-public:
-    bool WriteAll(TNativeFile file, std::string_view bytes) override
-    {
-        ++writes;
-        return TFileIo::WriteAll(file, bytes);
-    }
-    int writes = 0;
-};
-
 // A session's save-point saves as closing does and the window goes on. What has not changed since
-// the last save is not written again, at the next save-point or at the close; a change is.
+// the last save is not written again, at the next save-point or at the close (the file, replaced in
+// between, stays as it is); a change is.
 TEST_F(MainFormTest, ASavePointSavesAndOnlyAChangeIsWrittenAgain)
 {
-    TCountingFileIo counting;
-    io = &counting;
     Create();
     view.position = TPoint{200, 120};
     view.lengthText = u"70";
@@ -275,14 +262,14 @@ TEST_F(MainFormTest, ASavePointSavesAndOnlyAChangeIsWrittenAgain)
     const std::string saved = ReadSettings();
     EXPECT_NE(saved.find("Top=120\r\nLeft=200\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("SpinEdit1=50\r\n"), std::string::npos) << saved;
-    const int writes = counting.writes;
-    ASSERT_GT(writes, 0);
 
+    WriteSettings("; replaced\r\n");
     form->SaveNow(mayAsk);
     form->FormClose();
-    EXPECT_EQ(counting.writes, writes);
+    EXPECT_EQ(ReadSettings(), "; replaced\r\n");
 
     form = nullptr;
+    WriteSettings(saved);
     Create();
     form->SaveNow(mayAsk);
     form->BoxClick(cb_RusAlf, true);
