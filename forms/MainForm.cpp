@@ -62,7 +62,7 @@ void TMainForm::FormCreate()
     LengthChanged();
     if (failure) {
         unread_ = ConfigValues(options_, *this);
-        Report(ReadFailedMessage, "cannot read the settings: ", *failure);
+        Report(ReadFailedMessage, "cannot read the settings: ", *failure, [] { return true; });
     }
     view_.PlaceWindow(position_);
     placed_ = true;
@@ -84,13 +84,34 @@ void TMainForm::FormClose()
     if (closed_)
         return;
     closed_ = true;
+    Save([] { return true; });
+}
+
+void TMainForm::SaveNow(const TMayAskUser& mayAskUser)
+{
+    if (!closed_)
+        Save(mayAskUser);
+}
+
+void TMainForm::Save(const TMayAskUser& mayAskUser)
+{
     options_.SetLength(TypedLength());
     // Closed before it was placed (the session ending while the read failure's message is up):
     // where the window stands then was never the user's choice, and the file's place stays.
     if (const std::optional<TPoint> where = view_.WindowPosition(); where && placed_)
         position_ = *where;
-    if (const TConfigFailure failure = settings_.Save(options_, *this, unread_ ? &*unread_ : nullptr))
-        Report(WriteFailedMessage, "cannot save the settings: ", *failure);
+    const TConfigValues values = ConfigValues(options_, *this);
+    if (values == saved_)
+        return;
+    if (const TConfigFailure failure = settings_.Save(options_, *this, unread_ ? &*unread_ : nullptr)) {
+        Report(WriteFailedMessage, "cannot save the settings: ", *failure, mayAskUser);
+        return;
+    }
+    saved_ = values;
+    // What was written is what the file holds now: a value the user sets back to what the failed
+    // load left must be written again.
+    if (unread_)
+        unread_ = values;
 }
 
 void TMainForm::BitBtn1Click()
@@ -176,10 +197,14 @@ void TMainForm::UpdateStrength()
 }
 
 // The user gets the program's numbered message with the file and the system's reason on a line of
-// their own; what failed, step by step, goes to the standard error stream for whoever looks into it.
-void TMainForm::Report(std::string_view message, std::string_view doing, const TFileError& failure)
+// their own, when they may be asked; what failed, step by step, goes to the standard error stream
+// for whoever looks into it.
+void TMainForm::Report(std::string_view message, std::string_view doing, const TFileError& failure,
+                       const TMayAskUser& mayAskUser)
 {
     std::cerr << "passgen: " << doing << failure.what() << '\n';
+    if (!mayAskUser())
+        return;
     std::string shown(message);
     shown += '\n';
     if (!failure.Path().empty())

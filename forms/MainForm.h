@@ -14,6 +14,10 @@
 // Makes the random source ready; throws TRandomSourceError when it cannot.
 using TRandomSourceFactory = std::function<std::unique_ptr<TRandomSource>()>;
 
+// Whether the user may be shown a message now. Asked only when there is one to show: asking may
+// itself take time (a session manager grants it or not).
+using TMayAskUser = std::function<bool()>;
+
 // The platform's strong random source.
 std::unique_ptr<TRandomSource> MakeSystemRandomSource();
 
@@ -34,9 +38,13 @@ public:
 
     // Loads the settings, places the window and makes the random source ready.
     void FormCreate();
-    // Saves the settings, once: every later call does nothing. After a load that failed, only what
-    // the user changed is saved, so the values the file holds but that were never read stay.
+    // Saves the settings, once: every later call does nothing; settings as the last save left them
+    // are not written again. After a load that failed, only what the user changed is saved, so the
+    // values the file holds but that were never read stay.
     void FormClose();
+    // Saves the settings as closing would, and the window goes on: a session's save-point. A failed
+    // save is shown only when `mayAskUser` allows it; its cause is logged either way.
+    void SaveNow(const TMayAskUser& mayAskUser);
     // The generate command.
     void BitBtn1Click();
     // The about command.
@@ -64,7 +72,9 @@ private:
     void ShowBoxes();
     int TypedLength() const;
     void UpdateStrength();
-    void Report(std::string_view message, std::string_view doing, const TFileError& failure);
+    void Save(const TMayAskUser& mayAskUser);
+    void Report(std::string_view message, std::string_view doing, const TFileError& failure,
+                const TMayAskUser& mayAskUser);
 
     TMainView& view_;
     TSettingsStore settings_;
@@ -73,8 +83,10 @@ private:
     std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
     // As loaded, and saved again when the platform cannot tell where the window is.
     TPoint position_{DefaultLeft, DefaultTop};
-    // The state a failed load left, to tell the user's changes from values never read.
+    // The state a failed load left, to tell the user's changes from values never read; after a save,
+    // what the file holds of them.
     std::optional<TConfigValues> unread_;
-    bool placed_ = false;  // the window stands where the settings put it
+    std::optional<TConfigValues> saved_;  // what the last save that worked wrote
+    bool placed_ = false;                 // the window stands where the settings put it
     bool closed_ = false;
 };

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSessionManager>
 
 TfrmMain* frmMain = nullptr;
 
@@ -83,9 +84,11 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     connect(ui->Label2, &TLinkLabel::clicked, this, &TfrmMain::Label2Click);
     connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { form_->LengthValueChanged(value); });
     connect(ui->SpinEdit1, &QSpinBox::textChanged, this, [this] { form_->LengthTextChanged(); });
-    // The session manager asks for the data to be saved before the session ends, when the program
-    // may be ended at any moment: the window closes then, as it would at the user's close.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
+    // The session manager asks for the data to be saved at each of its save-points: before a log-out,
+    // but also when the user saves the session or a log-out is cancelled, and the session goes on.
+    // The settings are saved and the window stays; the session's end itself quits the application,
+    // which closes the window.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TfrmMain::CommitData);
     FormCreate();
 }
 
@@ -116,6 +119,16 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A message box at a save-point needs the session manager's leave, which it may grant after a wait
+// or refuse; a leave granted is handed back when the box is gone, so the session's save goes on.
+void TfrmMain::CommitData(QSessionManager& manager)
+{
+    bool interacting = false;
+    form_->SaveNow([&] { return interacting = manager.allowsErrorInteraction(); });
+    if (interacting)
+        manager.release();
 }
 
 // However the window is closed (by the user, the window system, the session manager or a

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCheckBox;
+class QSessionManager;
 class TLinkOpener;
 class TReadableColours;
 
@@ -40,6 +41,7 @@ protected:
 private slots:
     void BitBtn1Click() { form_->BitBtn1Click(); }
     void Label2Click() { form_->Label2Click(); }
+    void CommitData(QSessionManager& manager);
 
 private:
     void Setup(TRandomSourceFactory randomSource);

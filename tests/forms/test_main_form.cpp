@@ -245,6 +245,60 @@ TEST_F(MainFormTest, CloseSavesOnceWithTheTypedLengthAndTheWindowsPlace)
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
+// A session's save-point saves as closing does and the window goes on. What has not changed since
+// the last save is not written again, at the next save-point or at the close (the file, replaced in
+// between, stays as it is); a change is.
+TEST_F(MainFormTest, ASavePointSavesAndOnlyAChangeIsWrittenAgain)
+{
+    Create();
+    view.position = TPoint{200, 120};
+    view.lengthText = u"70";
+    int asked = 0;
+    const TMayAskUser mayAsk = [&] {
+        ++asked;
+        return true;
+    };
+    form->SaveNow(mayAsk);
+    const std::string saved = ReadSettings();
+    EXPECT_NE(saved.find("Top=120\r\nLeft=200\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SpinEdit1=50\r\n"), std::string::npos) << saved;
+
+    WriteSettings("; replaced\r\n");
+    form->SaveNow(mayAsk);
+    form->FormClose();
+    EXPECT_EQ(ReadSettings(), "; replaced\r\n");
+
+    form = nullptr;
+    WriteSettings(saved);
+    Create();
+    form->SaveNow(mayAsk);
+    form->BoxClick(cb_RusAlf, true);
+    form->FormClose();
+    EXPECT_NE(ReadSettings().find("cb_RusAlf=1\r\n"), std::string::npos) << ReadSettings();
+    form->SaveNow(mayAsk);  // after the close, nothing more
+    EXPECT_EQ(asked, 0);
+}
+
+// A failed save at a save-point is shown only where the user may be asked, and it is saved at the
+// close all the same.
+TEST_F(MainFormTest, AFailedSaveAtASavePointIsShownOnlyWhereTheUserMayBeAsked)
+{
+    Create();
+    std::filesystem::create_directory(File());
+    const std::string log = StandardErrorOf([&] { form->SaveNow([] { return false; }); });
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_NE(log.find("cannot save the settings"), std::string::npos) << log;
+    EXPECT_NE(log.find(File().string()), std::string::npos) << log;
+
+    StandardErrorOf([&] { form->SaveNow([] { return true; }); });
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(FirstLine(view.messages[0].text), WriteFailed);
+
+    std::filesystem::remove(File());
+    form->FormClose();
+    EXPECT_NE(ReadSettings().find("SpinEdit1=10\r\n"), std::string::npos) << ReadSettings();
+}
+
 // Where the platform cannot tell where the window is, the stored place is kept as it was.
 TEST_F(MainFormTest, AnUnknownPositionSavesTheLoadedOne)
 {
@@ -371,6 +425,25 @@ TEST_P(HeldAtStart, ValuesNeverReadAreNeverWrittenOver)
     std::vector<std::string> shown;
     for (const auto& message : view.messages) shown.push_back(FirstLine(message.text));
     EXPECT_EQ(shown, held.messages);
+}
+
+// A value saved after a failed load is the file's from then on: set back to what the load left,
+// it is written again.
+TEST_F(MainFormTest, AValueSavedAfterAFailedLoadAndSetBackIsSavedAgain)
+{
+    WriteSettings(Stored);
+    THeldFileIo heldIo;
+    io = &heldIo;
+    StandardErrorOf([&] { Create(); });
+    heldIo.held = false;
+    view.lengthText = u"25";
+    form->SaveNow([] { return true; });
+    ASSERT_NE(ReadSettings().find("SpinEdit1=25\r\n"), std::string::npos) << ReadSettings();
+    view.lengthText = u"10";
+    form->FormClose();
+    EXPECT_EQ(ReadSettings(),
+              "[Form]\r\nTop=7\r\nLeft=8\r\n[Checked]\r\nSpinEdit1=10\r\ncb_Namber=1\r\n"
+              "cb_LatinAlf=1\r\ncb_RusAlf=1\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
-// The session ending, by the session manager or by a signal, closes the main window as the user
-// closes it: the settings are saved and the password leaves the window.
+// A session's save-point saves the settings and the program goes on; the session ending, by the
+// session manager or by a signal, closes the main window as the user closes it: the settings are
+// saved and the password leaves the window.
 #include "MainWindowFixture.h"
 
 #include <QGuiApplication>
@@ -27,25 +28,92 @@ protected:
         ASSERT_EQ(Password().size(), 17);
     }
 
+    void SavePoint()
+    {
+        auto* manager = qGuiApp->findChild<QSessionManager*>();
+        ASSERT_NE(manager, nullptr);
+        emit qGuiApp->commitDataRequest(*manager);
+    }
+
+    void ExpectSaved()
+    {
+        const std::string saved = ReadSettings();
+        EXPECT_NE(saved.find("SpinEdit1=17\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("[Form]\nTop="), std::string::npos) << saved;
+    }
+
     void ExpectClosedAndSaved()
     {
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(Password().isEmpty());
-        const std::string saved = ReadSettings();
-        EXPECT_NE(saved.find("SpinEdit1=17\n"), std::string::npos) << saved;
-        EXPECT_NE(saved.find("[Form]\nTop="), std::string::npos) << saved;
+        ExpectSaved();
         EXPECT_TRUE(reporter.reports.empty());
     }
 };
 
-// Before a log-off the session manager asks every program to save its data.
-TEST_F(SessionEndTest, TheSessionManagersRequestClosesTheWindow)
+// The session manager asks every program to save its data at each of its save-points: before a
+// log-out, but also when the user saves the session, and the session may go on after either.
+TEST_F(SessionEndTest, ASavePointSavesAndTheWindowStaysOpen)
 {
     OpenWithAPassword();
-    auto* manager = qGuiApp->findChild<QSessionManager*>();
-    ASSERT_NE(manager, nullptr);
-    emit qGuiApp->commitDataRequest(*manager);
+    SavePoint();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Password().size(), 17);
+    ExpectSaved();
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
+// Settings saved and not changed since are not written again, at the next save-point nor at the
+// close: the file, replaced in between, stays as it is.
+TEST_F(SessionEndTest, WhatASavePointSavedIsNotWrittenAgain)
+{
+    OpenWithAPassword();
+    SavePoint();
+    WriteSettings("; replaced\n");
+    SavePoint();
+    EXPECT_EQ(ReadSettings(), "; replaced\n");
+    window->close();
+    EXPECT_EQ(ReadSettings(), "; replaced\n");
+}
+
+TEST_F(SessionEndTest, AChangeAfterASavePointIsSavedAtTheClose)
+{
+    OpenWithAPassword();
+    SavePoint();
+    ClickBox("cb_RusAlf");
+    window->close();
+    const std::string saved = ReadSettings();
+    EXPECT_NE(saved.find("cb_RusAlf=1\n"), std::string::npos) << saved;
+}
+
+// A log-out: the save-point, then the session manager's last word, which Qt hands the application
+// as a quit event.
+TEST_F(SessionEndTest, ALogOutSavesAtTheSavePointAndClosesTheWindowAtTheEnd)
+{
+    OpenWithAPassword();
+    SavePoint();
+    EXPECT_TRUE(window->isVisible());
+    QTimer::singleShot(0, qApp, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+    QApplication::exec();
     ExpectClosedAndSaved();
+}
+
+// The session manager lets no program talk to the user here (as this platform's does not): a failed
+// save shows nothing that would hold the session's save up, and its cause goes to standard error.
+TEST_F(SessionEndTest, AFailedSaveAtASavePointWithoutLeaveToAskIsOnlyLogged)
+{
+    OpenWithAPassword();
+    std::filesystem::remove(settingsFile);
+    std::filesystem::create_directory(settingsFile);  // a folder where the file should be
+    ::testing::internal::CaptureStderr();
+    SavePoint();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(reporter.reports.empty());
+    EXPECT_NE(log.find("cannot save the settings"), std::string::npos) << log;
+    EXPECT_TRUE(window->isVisible());
 }
 
 // The session manager's last word makes the application quit, which closes its windows first.
