@@ -1,7 +1,10 @@
 #include "FileAccess.h"
+#include "FileAccessWindows.h"
+#include "Patience.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -54,33 +57,6 @@ std::optional<std::string> MessageText(DWORD error, DWORD language)
     throw TFileError("refused, not a regular file:", file, TFileFault::NotARegularFile);
 }
 
-// Virus scanners, indexers, backup tools and a second copy of the program saving at the same moment
-// hold the file for a moment; such a refusal is waited out for a while before it counts.
-constexpr DWORD SharingWaitMilliseconds = 2000;
-constexpr DWORD SharingRetryMilliseconds = 20;
-
-bool IsSharingRefusal(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
-
-// Runs `attempt` until it succeeds, fails for another reason than sharing, or the wait is over.
-// `attempt` returns whether it succeeded and leaves the system's error code set when it did not.
-template <typename TAttempt>
-bool RetryWhileShared(TAttempt attempt)
-{
-    const ULONGLONG deadline = ::GetTickCount64() + SharingWaitMilliseconds;
-    for (;;) {
-        if (attempt())
-            return true;
-        const DWORD error = ::GetLastError();
-        if (!IsSharingRefusal(error) || ::GetTickCount64() >= deadline)
-            return false;
-        ::Sleep(SharingRetryMilliseconds);
-        ::SetLastError(error);
-    }
-}
-
 class THandle {
 public:
     explicit THandle(HANDLE handle) : handle_(handle) {}
@@ -97,6 +73,48 @@ public:
 private:
     HANDLE handle_;
 };
+
+// Opening a file that is being deleted or replaced is refused with "access denied", and where a
+// handle can still be had it says so; a file whose access rules deny this user shows its
+// attributes through its folder, and is not going away.
+bool IsBeingDeleted(const std::filesystem::path& file)
+{
+    const THandle handle(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+    if (!handle.Valid())
+        return ::GetLastError() == ERROR_ACCESS_DENIED &&
+               ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES &&
+               ::GetLastError() == ERROR_ACCESS_DENIED;
+    FILE_STANDARD_INFO info{};
+    return ::GetFileInformationByHandleEx(handle.Get(), FileStandardInfo, &info, sizeof info) &&
+           info.DeletePending;
+}
+
+}  // namespace
+
+// Virus scanners, indexers, backup tools and a second copy of the program saving at the same moment
+// hold the file for a moment; a file being replaced or deleted is gone in a moment too. Any other
+// refusal, a file whose access rules deny this user among them, is answered at once. Leaves the
+// system's error code as it found it.
+bool IsPassingRefusal(TSystemError error, const std::filesystem::path& file)
+{
+    const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                         (error == ERROR_ACCESS_DENIED && IsBeingDeleted(file));
+    ::SetLastError(error);
+    return passing;
+}
+
+namespace {
+
+// Runs `attempt` on the file until it succeeds, or fails for a reason that does not pass, or the
+// wait is over. `attempt` returns whether it succeeded and leaves the system's error code set when
+// it did not.
+template <typename TAttempt>
+bool RetryWhileHeld(const std::filesystem::path& file, TAttempt attempt)
+{
+    return Patiently(attempt, [&] { return IsPassingRefusal(::GetLastError(), file); });
+}
 
 // Reserved names such as NUL, CON, COM1 or NUL.INI name a device in any folder; the system's full
 // form of such a path is in the device namespace.
@@ -215,6 +233,11 @@ private:
     bool kept_ = false;
 };
 
+bool IsHeldRefusal(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
 // Moves the held temporary over the file through its own handle: a move by name would need the
 // handle closed first, and in that moment a cleaner could take the temporary for a leftover.
 bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
@@ -240,7 +263,7 @@ public:
     {
         if (!mutex_.Valid())
             Fail("cannot take turns writing", file);
-        const DWORD waited = ::WaitForSingleObject(mutex_.Get(), SharingWaitMilliseconds);
+        const DWORD waited = ::WaitForSingleObject(mutex_.Get(), static_cast<DWORD>(PatienceBudget.count()));
         if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
             Fail("another copy of the program keeps writing", file, ERROR_SHARING_VIOLATION);
     }
@@ -457,7 +480,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
         RefuseNonRegular(file);
 
     HANDLE opened = INVALID_HANDLE_VALUE;
-    RetryWhileShared([&] {
+    RetryWhileHeld(file, [&] {
         opened = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         return opened != INVALID_HANDLE_VALUE;
@@ -547,7 +570,7 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     if (const std::optional<TSystemError> refused = io.NewFilesRefusedBeside(file)) {
         if (!exists)
             Fail("cannot create a file beside", file, *refused);
-        if (!RetryWhileShared([&] { return OverwriteInPlace(file, bytes, io); }))
+        if (!RetryWhileHeld(file, [&] { return OverwriteInPlace(file, bytes, io); }))
             Fail("cannot open for writing", file);
         return;
     }
@@ -566,19 +589,26 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     const DWORD now = ::GetFileAttributesW(file.c_str());
     if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY))
         RefuseNonRegular(file);
-    // A move refused for sharing is tried again for a while; from halfway through, writing in place
-    // is tried as well, for a holder that will not let go.
-    const ULONGLONG started = ::GetTickCount64();
+    // A move refused while another program holds the file (which a rename over it is told as
+    // "access denied") is tried again for a while; from halfway through, writing in place is tried
+    // instead, for a holder that will not let go, and its own refusal says whether to wait on.
+    const auto halfway = std::chrono::steady_clock::now() + PatienceBudget / 2;
     bool moved = false;
-    const bool saved = RetryWhileShared([&] {
-        moved = MoveOver(temporary.Get(), file);
-        if (moved || ::GetTickCount64() - started < SharingWaitMilliseconds / 2)
-            return moved;
-        const DWORD refusal = ::GetLastError();
-        if (!IsSharingRefusal(refusal))
-            return false;
-        return OverwriteInPlace(file, bytes, io);
-    });
+    bool inPlace = false;
+    const bool saved = Patiently(
+        [&] {
+            inPlace = false;
+            moved = MoveOver(temporary.Get(), file);
+            const DWORD refusal = ::GetLastError();
+            if (moved || !IsHeldRefusal(refusal) || std::chrono::steady_clock::now() < halfway)
+                return moved;
+            inPlace = true;
+            return OverwriteInPlace(file, bytes, io);
+        },
+        [&] {
+            const DWORD error = ::GetLastError();
+            return inPlace ? IsPassingRefusal(error, file) : IsHeldRefusal(error);
+        });
     if (!saved)
         Fail("cannot replace", file);
     if (moved)
