@@ -193,7 +193,8 @@ namespace {
 
 // Created exclusively and held from the start, shared with readers only, so neither another save
 // nor a cleaner can open it for writing, delete or replace it while this save writes; and once it
-// is the settings file, others can read it at once.
+// is the settings file, others can read it at once. INVALID_HANDLE_VALUE, the system's error set,
+// when none can be made.
 HANDLE CreateTemporary(const std::filesystem::path& file, DWORD attributes, std::filesystem::path& created)
 {
     static std::atomic<unsigned long> serial{0};
@@ -207,9 +208,10 @@ HANDLE CreateTemporary(const std::filesystem::path& file, DWORD attributes, std:
             return handle;
         }
         if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            Fail("cannot create a temporary file beside", file);
+            return INVALID_HANDLE_VALUE;
     }
-    Fail("no free temporary name beside", file, ERROR_FILE_EXISTS);
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
 }
 
 // Removes the temporary file unless it has been moved into place.
@@ -567,18 +569,24 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
         if (attributes & FILE_ATTRIBUTE_READONLY)
             throw TFileError("kept the read-only file", file, TFileFault::ReadOnly);
     }
-    if (const std::optional<TSystemError> refused = io.NewFilesRefusedBeside(file)) {
+    // A temporary may still be refused after the folder's answer: its rules may have changed since.
+    std::optional<TSystemError> refused = io.NewFilesRefusedBeside(file);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::filesystem::path created;
+    if (!refused) {
+        RemoveLeftoverTemporaries(file);
+        const DWORD kept = exists ? attributes & KeptAttributes : 0;
+        handle = CreateTemporary(file, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, created);
+        if (handle == INVALID_HANDLE_VALUE)
+            refused = ::GetLastError();
+    }
+    if (refused) {
         if (!exists)
             Fail("cannot create a file beside", file, *refused);
         if (!RetryWhileHeld(file, [&] { return OverwriteInPlace(file, bytes, io); }))
             Fail("cannot open for writing", file);
         return;
     }
-
-    RemoveLeftoverTemporaries(file);
-    std::filesystem::path created;
-    const DWORD kept = exists ? attributes & KeptAttributes : 0;
-    const HANDLE handle = CreateTemporary(file, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, created);
     TTemporaryFile temporary(handle, std::move(created));
     if (!io.WriteAll(temporary.Get(), bytes))
         Fail("cannot write", temporary.Path());
