@@ -235,6 +235,7 @@ private:
     bool kept_ = false;
 };
 
+// Another program holds the file: a rename over a file held open is refused as "access denied".
 bool IsHeldRefusal(DWORD error)
 {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
@@ -597,9 +598,9 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     const DWORD now = ::GetFileAttributesW(file.c_str());
     if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY))
         RefuseNonRegular(file);
-    // A move refused while another program holds the file (which a rename over it is told as
-    // "access denied") is tried again for a while; from halfway through, writing in place is tried
-    // instead, for a holder that will not let go, and its own refusal says whether to wait on.
+    // A move refused while another program holds the file is tried again for a while; from halfway
+    // through, writing in place is tried instead, for a holder that will not let go, and its own
+    // refusal says whether to wait on.
     const auto halfway = std::chrono::steady_clock::now() + PatienceBudget / 2;
     bool moved = false;
     bool inPlace = false;
