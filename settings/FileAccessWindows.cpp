@@ -1,7 +1,12 @@
 #include "FileAccess.h"
+#include "FileAccessWindows.h"
+#include "Patience.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -52,33 +57,6 @@ std::optional<std::string> MessageText(DWORD error, DWORD language)
     throw TFileError("refused, not a regular file:", file, TFileFault::NotARegularFile);
 }
 
-// Virus scanners, indexers, backup tools and a second copy of the program saving at the same moment
-// hold the file for a moment; such a refusal is waited out for a while before it counts.
-constexpr DWORD SharingWaitMilliseconds = 2000;
-constexpr DWORD SharingRetryMilliseconds = 20;
-
-bool IsSharingRefusal(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
-
-// Runs `attempt` until it succeeds, fails for another reason than sharing, or the wait is over.
-// `attempt` returns whether it succeeded and leaves the system's error code set when it did not.
-template <typename TAttempt>
-bool RetryWhileShared(TAttempt attempt)
-{
-    const ULONGLONG deadline = ::GetTickCount64() + SharingWaitMilliseconds;
-    for (;;) {
-        if (attempt())
-            return true;
-        const DWORD error = ::GetLastError();
-        if (!IsSharingRefusal(error) || ::GetTickCount64() >= deadline)
-            return false;
-        ::Sleep(SharingRetryMilliseconds);
-        ::SetLastError(error);
-    }
-}
-
 class THandle {
 public:
     explicit THandle(HANDLE handle) : handle_(handle) {}
@@ -95,6 +73,48 @@ public:
 private:
     HANDLE handle_;
 };
+
+// Opening a file that is being deleted or replaced is refused with "access denied", and where a
+// handle can still be had it says so; a file whose access rules deny this user shows its
+// attributes through its folder, and is not going away.
+bool IsBeingDeleted(const std::filesystem::path& file)
+{
+    const THandle handle(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+    if (!handle.Valid())
+        return ::GetLastError() == ERROR_ACCESS_DENIED &&
+               ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES &&
+               ::GetLastError() == ERROR_ACCESS_DENIED;
+    FILE_STANDARD_INFO info{};
+    return ::GetFileInformationByHandleEx(handle.Get(), FileStandardInfo, &info, sizeof info) &&
+           info.DeletePending;
+}
+
+}  // namespace
+
+// Virus scanners, indexers, backup tools and a second copy of the program saving at the same moment
+// hold the file for a moment; a file being replaced or deleted is gone in a moment too. Any other
+// refusal, a file whose access rules deny this user among them, is answered at once. Leaves the
+// system's error code as it found it.
+bool IsPassingRefusal(TSystemError error, const std::filesystem::path& file)
+{
+    const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                         (error == ERROR_ACCESS_DENIED && IsBeingDeleted(file));
+    ::SetLastError(error);
+    return passing;
+}
+
+namespace {
+
+// Runs `attempt` on the file until it succeeds, or fails for a reason that does not pass, or the
+// wait is over. `attempt` returns whether it succeeded and leaves the system's error code set when
+// it did not.
+template <typename TAttempt>
+bool RetryWhileHeld(const std::filesystem::path& file, TAttempt attempt)
+{
+    return Patiently(attempt, [&] { return IsPassingRefusal(::GetLastError(), file); });
+}
 
 // Reserved names such as NUL, CON, COM1 or NUL.INI name a device in any folder; the system's full
 // form of such a path is in the device namespace.
@@ -173,7 +193,8 @@ namespace {
 
 // Created exclusively and held from the start, shared with readers only, so neither another save
 // nor a cleaner can open it for writing, delete or replace it while this save writes; and once it
-// is the settings file, others can read it at once.
+// is the settings file, others can read it at once. INVALID_HANDLE_VALUE, the system's error set,
+// when none can be made.
 HANDLE CreateTemporary(const std::filesystem::path& file, DWORD attributes, std::filesystem::path& created)
 {
     static std::atomic<unsigned long> serial{0};
@@ -187,9 +208,10 @@ HANDLE CreateTemporary(const std::filesystem::path& file, DWORD attributes, std:
             return handle;
         }
         if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            Fail("cannot create a temporary file beside", file);
+            return INVALID_HANDLE_VALUE;
     }
-    Fail("no free temporary name beside", file, ERROR_FILE_EXISTS);
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
 }
 
 // Removes the temporary file unless it has been moved into place.
@@ -213,6 +235,12 @@ private:
     bool kept_ = false;
 };
 
+// Another program holds the file: a rename over a file held open is refused as "access denied".
+bool IsHeldRefusal(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
 // Moves the held temporary over the file through its own handle: a move by name would need the
 // handle closed first, and in that moment a cleaner could take the temporary for a leftover.
 bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
@@ -227,21 +255,92 @@ bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
     return ::SetFileInformationByHandle(temporary, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
 }
 
-// The last resort when the file may not be replaced because another program holds it open, sharing
-// it for writing but not for deletion (viewers and indexers do): its bytes are overwritten in place.
-// The handle shares no writing, so two copies of the program never write into the file at once.
+// Two copies of the program writing one file in place would splice their bytes; the sharing mode
+// cannot keep them apart, since it must let in holders that write (sync tools, editors). They take
+// turns through a mutex named for the file: its full path, case folded as the file system compares
+// names. A copy killed while it holds the turn passes it on abandoned, which is still a turn.
+class TInPlaceTurn {
+public:
+    explicit TInPlaceTurn(const std::filesystem::path& file)
+        : mutex_(::CreateMutexW(nullptr, FALSE, MutexName(file).c_str()))
+    {
+        if (!mutex_.Valid())
+            Fail("cannot take turns writing", file);
+        const DWORD waited = ::WaitForSingleObject(mutex_.Get(), static_cast<DWORD>(PatienceBudget.count()));
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
+            Fail("another copy of the program keeps writing", file, ERROR_SHARING_VIOLATION);
+    }
+    TInPlaceTurn(const TInPlaceTurn&) = delete;
+    TInPlaceTurn& operator=(const TInPlaceTurn&) = delete;
+    ~TInPlaceTurn() { ::ReleaseMutex(mutex_.Get()); }
+
+private:
+    static std::wstring MutexName(const std::filesystem::path& file)
+    {
+        const std::wstring path = std::filesystem::absolute(file).native();
+        std::wstring full(path.size(), L'\0');
+        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
+                        full.data(), static_cast<int>(full.size()), nullptr, nullptr, 0);
+        std::uint64_t hash = 14695981039346656037u;  // 64-bit FNV-1a
+        for (const wchar_t unit : full) {
+            hash ^= static_cast<std::uint16_t>(unit);
+            hash *= 1099511628211u;
+        }
+        wchar_t hex[17];
+        std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
+        return L"Local\\passgen-settings-" + std::wstring(hex);
+    }
+
+    THandle mutex_;
+};
+
+bool SetLength(HANDLE file, std::size_t length)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(length);
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+bool WriteFrom(HANDLE file, std::size_t first, std::string_view bytes, TFileIo& io)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(first);
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && io.WriteAll(file, bytes.substr(first));
+}
+
+// The last resort when the file may not be replaced (another program holds it open without sharing
+// deletion, or the folder takes no new file): its bytes are overwritten in place. This cannot be
+// atomic. What it promises: a failure it reports leaves the old bytes whole, since the length is
+// set first (a holder that maps the file refuses a shorter one, and then nothing has been touched)
+// and the old bytes are put back when the write or the flush fails. What it cannot promise: a
+// process killed or a machine stopped during the one write leaves a mix; the write starts at the
+// first byte that changes, to keep that moment short.
 bool OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
-    const THandle handle(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+    const TInPlaceTurn turn(file);
+    const THandle handle(::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.Valid())
         return false;
     if (!IsDiskFile(handle.Get()))
         RefuseNonRegular(file);
-    if (!io.WriteAll(handle.Get(), bytes) || !::SetEndOfFile(handle.Get()))
-        Fail("cannot write in place", file);
-    if (!io.Flush(handle.Get()))
-        Fail("cannot flush", file);
+    std::string old;
+    if (!io.ReadAll(handle.Get(), old))
+        Fail("cannot read", file);
+    RefuseIfTooLarge(old.size(), file);
+    const std::size_t first = static_cast<std::size_t>(std::ranges::mismatch(old, bytes).in1 - old.begin());
+    if (first == old.size() && first == bytes.size())
+        return true;
+    if (old.size() != bytes.size() && !SetLength(handle.Get(), bytes.size()))
+        Fail("cannot change the length in place of", file);
+    if (!WriteFrom(handle.Get(), first, bytes, io) || !io.Flush(handle.Get())) {
+        const DWORD error = ::GetLastError();
+        const bool putBack = SetLength(handle.Get(), old.size()) && WriteFrom(handle.Get(), first, old, io) &&
+                             io.Flush(handle.Get());
+        Fail(putBack ? "cannot write in place (the old bytes put back)" : "cannot write in place nor put back",
+             file, error);
+    }
     return true;
 }
 
@@ -384,7 +483,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
         RefuseNonRegular(file);
 
     HANDLE opened = INVALID_HANDLE_VALUE;
-    RetryWhileShared([&] {
+    RetryWhileHeld(file, [&] {
         opened = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         return opened != INVALID_HANDLE_VALUE;
@@ -471,18 +570,24 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
         if (attributes & FILE_ATTRIBUTE_READONLY)
             throw TFileError("kept the read-only file", file, TFileFault::ReadOnly);
     }
-    if (const std::optional<TSystemError> refused = io.NewFilesRefusedBeside(file)) {
+    // A temporary may still be refused after the folder's answer: its rules may have changed since.
+    std::optional<TSystemError> refused = io.NewFilesRefusedBeside(file);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::filesystem::path created;
+    if (!refused) {
+        RemoveLeftoverTemporaries(file);
+        const DWORD kept = exists ? attributes & KeptAttributes : 0;
+        handle = CreateTemporary(file, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, created);
+        if (handle == INVALID_HANDLE_VALUE)
+            refused = ::GetLastError();
+    }
+    if (refused) {
         if (!exists)
             Fail("cannot create a file beside", file, *refused);
-        if (!RetryWhileShared([&] { return OverwriteInPlace(file, bytes, io); }))
+        if (!RetryWhileHeld(file, [&] { return OverwriteInPlace(file, bytes, io); }))
             Fail("cannot open for writing", file);
         return;
     }
-
-    RemoveLeftoverTemporaries(file);
-    std::filesystem::path created;
-    const DWORD kept = exists ? attributes & KeptAttributes : 0;
-    const HANDLE handle = CreateTemporary(file, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, created);
     TTemporaryFile temporary(handle, std::move(created));
     if (!io.WriteAll(temporary.Get(), bytes))
         Fail("cannot write", temporary.Path());
@@ -493,19 +598,26 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     const DWORD now = ::GetFileAttributesW(file.c_str());
     if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY))
         RefuseNonRegular(file);
-    // A move refused for sharing is tried again for a while; from halfway through, writing in place
-    // is tried as well, for a holder that will not let go.
-    const ULONGLONG started = ::GetTickCount64();
+    // A move refused while another program holds the file is tried again for a while; from halfway
+    // through, writing in place is tried instead, for a holder that will not let go, and its own
+    // refusal says whether to wait on.
+    const auto halfway = std::chrono::steady_clock::now() + PatienceBudget / 2;
     bool moved = false;
-    const bool saved = RetryWhileShared([&] {
-        moved = MoveOver(temporary.Get(), file);
-        if (moved || ::GetTickCount64() - started < SharingWaitMilliseconds / 2)
-            return moved;
-        const DWORD refusal = ::GetLastError();
-        if (!IsSharingRefusal(refusal))
-            return false;
-        return OverwriteInPlace(file, bytes, io);
-    });
+    bool inPlace = false;
+    const bool saved = Patiently(
+        [&] {
+            inPlace = false;
+            moved = MoveOver(temporary.Get(), file);
+            const DWORD refusal = ::GetLastError();
+            if (moved || !IsHeldRefusal(refusal) || std::chrono::steady_clock::now() < halfway)
+                return moved;
+            inPlace = true;
+            return OverwriteInPlace(file, bytes, io);
+        },
+        [&] {
+            const DWORD error = ::GetLastError();
+            return inPlace ? IsPassingRefusal(error, file) : IsHeldRefusal(error);
+        });
     if (!saved)
         Fail("cannot replace", file);
     if (moved)

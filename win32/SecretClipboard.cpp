@@ -1,15 +1,11 @@
 #include "SecretClipboard.h"
 
+#include "Patience.h"
 #include "SecureWipe.h"
 
 #include <cstring>
 
 namespace {
-
-// Another program may have the clipboard open for a moment (a clipboard manager reading what was
-// just copied); the copy asks again this often, for this long.
-constexpr DWORD RetryMs = 20;
-constexpr ULONGLONG PatienceMs = 1000;
 
 // A block of memory for the clipboard, which owns it once it has been handed over. A block that
 // was not taken is freed, wiped first when it held the password.
@@ -61,15 +57,12 @@ private:
     bool secret_;
 };
 
+// Another program may have the clipboard open for a moment (a clipboard manager reading what was
+// just copied); the system refuses it to everyone else as "access denied" meanwhile.
 bool OpenClipboardPatiently(HWND owner)
 {
-    const ULONGLONG giveUp = GetTickCount64() + PatienceMs;
-    while (!OpenClipboard(owner)) {
-        if (GetTickCount64() >= giveUp)
-            return false;
-        Sleep(RetryMs);
-    }
-    return true;
+    return Patiently([&] { return OpenClipboard(owner) != FALSE; },
+                     [] { return GetLastError() == ERROR_ACCESS_DENIED; });
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "ChildProcess.h"
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
+#include "FileAccessWindows.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,40 @@ TEST_F(ConfigFaultTest, ErrorTextCarriesTheWidePathAsUtf8AndTheSystemsReason)
         EXPECT_GT(text.size(), text.rfind(": ") + 2) << text;
     }
 }
+
+// Which refusals to open the file are waited out: a holder's sharing or lock passes, while "access
+// denied" on a file that stays (as its access rules give it to a user they deny) is answered at
+// once, at start and at close alike.
+struct TRefusalCase {
+    const char* name;
+    DWORD error;
+    bool fileExists;
+    bool passes;
+};
+
+void PrintTo(const TRefusalCase& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
+class Refusal : public ConfigFaultTest, public ::testing::WithParamInterface<TRefusalCase> {};
+
+TEST_P(Refusal, IsWaitedOutOnlyWhenItPasses)
+{
+    if (GetParam().fileExists)
+        WriteBytes(File(), OldBytes);
+
+    EXPECT_EQ(IsPassingRefusal(GetParam().error, File()), GetParam().passes);
+    EXPECT_EQ(::GetLastError(), GetParam().error);  // for the message, should the wait end
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refusal,
+                         ::testing::Values(TRefusalCase{"HeldWithoutSharing", ERROR_SHARING_VIOLATION, true, true},
+                                           TRefusalCase{"Locked", ERROR_LOCK_VIOLATION, true, true},
+                                           TRefusalCase{"DeniedAndStaying", ERROR_ACCESS_DENIED, true, false},
+                                           TRefusalCase{"DeniedAndGone", ERROR_ACCESS_DENIED, false, false},
+                                           TRefusalCase{"DiskFull", ERROR_DISK_FULL, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A second run of this test program, told through its environment to start a save of the file and
 // wait half way through its write until it is killed. It does so before any test runs.

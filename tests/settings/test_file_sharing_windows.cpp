@@ -5,6 +5,8 @@
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,37 +15,71 @@
 
 namespace {
 
-constexpr wchar_t HoldVariable[] = L"PASSGEN_TEST_HOLD_FILE";  // "event|share mode|milliseconds|path"
-constexpr wchar_t SaveVariable[] = L"PASSGEN_TEST_SAVE_FILE";  // "event|bytes|path"
+// "event|access|share mode|mapped|milliseconds|path"
+constexpr wchar_t HoldVariable[] = L"PASSGEN_TEST_HOLD_FILE";
+// "ready event|go event|how|letter|count|path": saves `count` times `letter`, through a temporary ("replace") or,
+// as where the folder takes no new file, in place ("in place").
+constexpr wchar_t SaveVariable[] = L"PASSGEN_TEST_SAVE_FILE";
 
-// Holds the file open with the given sharing, as a viewer, scanner or indexer would, and tells
-// the parent once it does.
+// Holds the file open with the given access and sharing, as a viewer, scanner, indexer, sync tool
+// or editor would, with a view of it mapped into memory if asked, and tells the parent once it does.
 bool HoldFileWhenAsked()
 {
     const auto fields = EnvironmentFields(HoldVariable);
-    if (fields.size() != 4)
+    if (fields.size() != 6)
         return false;
+    const DWORD access = std::stoul(fields[1]);
     const HANDLE file =
-        ::CreateFileW(fields[3].c_str(), GENERIC_READ, std::stoul(fields[1]), nullptr, OPEN_EXISTING, 0, nullptr);
+        ::CreateFileW(fields[5].c_str(), access, std::stoul(fields[2]), nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         ::ExitProcess(3);
+    if (fields[3] == L"1") {
+        const HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (!mapping || !::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0))
+            ::ExitProcess(4);
+    }
     ::SetEvent(::OpenEventW(EVENT_MODIFY_STATE, FALSE, fields[0].c_str()));
-    const DWORD milliseconds = std::stoul(fields[2]);
+    const DWORD milliseconds = std::stoul(fields[4]);
     ::Sleep(milliseconds == 0 ? INFINITE : milliseconds);
     ::CloseHandle(file);
     ::ExitProcess(0);
 }
 
-// Waits for the parent's signal, then saves: 0 when the save landed, 2 when it failed.
+// The folder's refusal as Program Files gives it to a user, so the save writes in place, pausing
+// before it writes as on a slow disk.
+class TInPlaceIo final : public TFileIo {
+public:
+    explicit TInPlaceIo(DWORD pause) : pause_(pause) {}
+    std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path&) override
+    {
+        return ERROR_ACCESS_DENIED;
+    }
+    bool WriteAll(TNativeFile file, std::string_view bytes) override
+    {
+        ::Sleep(pause_);
+        return TFileIo::WriteAll(file, bytes);
+    }
+
+private:
+    DWORD pause_;
+};
+
+// Tells the parent it is ready, waits for its signal, then saves: 0 when the save landed, 2 when it
+// failed.
 bool SaveFileWhenAsked()
 {
     const auto fields = EnvironmentFields(SaveVariable);
-    if (fields.size() != 3)
+    if (fields.size() != 6)
         return false;
-    ::WaitForSingleObject(::OpenEventW(SYNCHRONIZE, FALSE, fields[0].c_str()), INFINITE);
-    const std::string bytes(fields[1].begin(), fields[1].end());
+    ::SetEvent(::OpenEventW(EVENT_MODIFY_STATE, FALSE, fields[0].c_str()));
+    ::WaitForSingleObject(::OpenEventW(SYNCHRONIZE, FALSE, fields[1].c_str()), INFINITE);
+    const char letter = static_cast<char>(fields[3].at(0));
+    const std::string bytes(std::stoul(fields[4]), letter);
+    // The shorter save, of 'a', is the slower: were the two not to take turns, it would write its
+    // bytes over the start of the longer one's.
+    TInPlaceIo inPlace(letter == 'a' ? 100 : 0);
     try {
-        ReplaceFileBytes(fields[2], bytes, SystemFileIo());
+        ReplaceFileBytes(fields[5], bytes, fields[2] == L"in place" ? inPlace : SystemFileIo());
     } catch (const TFileError&) {
         ::ExitProcess(2);
     }
@@ -54,23 +90,51 @@ const bool ChildRan = HoldFileWhenAsked() || SaveFileWhenAsked();
 
 class FileSharingTest : public ConfigFaultTest {
 protected:
-    // Another process holding the file with this sharing, from before this returns, for
+    // Another process holding the file with this access and sharing, from before this returns, for
     // `milliseconds` or until the test ends.
-    std::unique_ptr<TChild> Hold(DWORD share, DWORD milliseconds = 0)
+    std::unique_ptr<TChild> Hold(DWORD access, DWORD share, DWORD milliseconds = 0, bool mapped = false)
     {
         const TEvent holding;
-        auto holder =
-            std::make_unique<TChild>(HoldVariable, holding.Name() + L"|" + std::to_wstring(share) + L"|" +
-                                                       std::to_wstring(milliseconds) + L"|" + File().native());
+        auto holder = std::make_unique<TChild>(
+            HoldVariable, holding.Name() + L"|" + std::to_wstring(access) + L"|" + std::to_wstring(share) + L"|" +
+                              (mapped ? L"1" : L"0") + L"|" + std::to_wstring(milliseconds) + L"|" +
+                              File().native());
         const HANDLE either[] = {holding.Get(), holder->Process()};
         EXPECT_EQ(::WaitForMultipleObjects(2, either, FALSE, INFINITE), WAIT_OBJECT_0)
             << "the holder did not start";
         return holder;
     }
+
+    // Two other copies of the program saving the file at the same moment, one `count` times 'a', the
+    // other twice as many 'b'; expects both saves to land and the file to be one of them whole.
+    void SaveTwiceAtOnce(const std::wstring& how, std::size_t count, int round)
+    {
+        WriteBytes(File(), OldBytes);
+        const TEvent oneReady;
+        const TEvent otherReady;
+        const TEvent go;
+        const std::wstring tail = L"|" + go.Name() + L"|" + how + L"|";
+        const TChild one(SaveVariable,
+                         oneReady.Name() + tail + L"a|" + std::to_wstring(count) + L"|" + File().native());
+        const TChild other(SaveVariable,
+                           otherReady.Name() + tail + L"b|" + std::to_wstring(2 * count) + L"|" + File().native());
+        const HANDLE ready[] = {oneReady.Get(), otherReady.Get()};
+        EXPECT_EQ(::WaitForMultipleObjects(2, ready, TRUE, 60000), WAIT_OBJECT_0) << "round " << round;
+        ::SetEvent(go.Get());
+
+        EXPECT_EQ(one.ExitCode(), 0u) << "round " << round;
+        EXPECT_EQ(other.ExitCode(), 0u) << "round " << round;
+        const std::string saved = ReadBytes(File());
+        EXPECT_TRUE(saved == std::string(count, 'a') || saved == std::string(2 * count, 'b'))
+            << "round " << round << ": " << saved.size() << " bytes, from " << saved.front() << " to "
+            << saved.back();
+        EXPECT_TRUE(Temporaries().empty()) << "round " << round;
+    }
 };
 
 struct TSharingCase {
     const char* name;
+    DWORD access;
     DWORD share;
 };
 
@@ -79,12 +143,14 @@ void PrintTo(const TSharingCase& sharing, std::ostream* out)
     *out << sharing.name;
 }
 
+constexpr DWORD AllSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 class HeldWithSharing : public FileSharingTest, public ::testing::WithParamInterface<TSharingCase> {};
 
 TEST_P(HeldWithSharing, SaveLandsAndTheHolderGoesOn)
 {
     WriteBytes(File(), OldBytes);
-    const auto holder = Hold(GetParam().share);
+    const auto holder = Hold(GetParam().access, GetParam().share);
 
     SaveConfig(File(), options, window, reporter);
 
@@ -97,16 +163,19 @@ TEST_P(HeldWithSharing, SaveLandsAndTheHolderGoesOn)
     EXPECT_TRUE(Temporaries().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeldWithSharing,
-                         ::testing::Values(TSharingCase{"ReadWriteDelete",
-                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
-                                           TSharingCase{"ReadWrite", FILE_SHARE_READ | FILE_SHARE_WRITE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldWithSharing,
+    ::testing::Values(TSharingCase{"ReaderSharingAll", GENERIC_READ, AllSharing},
+                      TSharingCase{"ReaderSharingReadWrite", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+                      TSharingCase{"WriterSharingAll", GENERIC_READ | GENERIC_WRITE, AllSharing},
+                      TSharingCase{"WriterSharingReadWrite", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSharingTest, BriefHoldWithoutSharingIsWaitedOut)
 {
     WriteBytes(File(), OldBytes);
-    const auto holder = Hold(0, 300);
+    const auto holder = Hold(GENERIC_READ, 0, 300);
 
     SaveConfig(File(), options, window, reporter);
 
@@ -120,7 +189,7 @@ TEST_F(FileSharingTest, ValuesNeverReadAreNeverWrittenOver)
     WriteBytes(File(), OldBytes);
     const TConfigValues before = ConfigValues(options, window);
     {
-        const auto holder = Hold(0);
+        const auto holder = Hold(GENERIC_READ, 0);
         ExpectLoadFails();
         const TConfigValues unread = ConfigValues(options, window);
         EXPECT_EQ(unread, before);
@@ -143,27 +212,29 @@ TEST_F(FileSharingTest, ValuesNeverReadAreNeverWrittenOver)
 }
 
 // Two copies of the program closed together: both saves land, one after the other, and the file
-// is always one of them whole.
+// is always one of them whole, whether each replaces the file or writes it in place.
 TEST_F(FileSharingTest, TwoCopiesSavingAtOnceBothLandInTurn)
 {
-    const std::wstring first = L"[Form]\r\nTop=111\r\n" + std::wstring(3000, L'a') + L"\r\n";
-    const std::wstring second = L"[Form]\r\nTop=222\r\n" + std::wstring(2000, L'b') + L"\r\n";
-    for (int round = 0; round < 8; ++round) {
-        WriteBytes(File(), OldBytes);
-        const TEvent go;
-        const TChild one(SaveVariable, go.Name() + L"|" + first + L"|" + File().native());
-        const TChild other(SaveVariable, go.Name() + L"|" + second + L"|" + File().native());
-        ::Sleep(200);  // both are waiting for the signal by now, or soon
-        ::SetEvent(go.Get());
+    for (int round = 0; round < 8; ++round) SaveTwiceAtOnce(L"replace", 3000, round);
+}
 
-        EXPECT_EQ(one.ExitCode(), 0u) << "round " << round;
-        EXPECT_EQ(other.ExitCode(), 0u) << "round " << round;
-        const std::string saved = ReadBytes(File());
-        EXPECT_TRUE(saved == std::string(first.begin(), first.end()) ||
-                    saved == std::string(second.begin(), second.end()))
-            << "round " << round << ": " << saved.substr(0, 40);
-        EXPECT_TRUE(Temporaries().empty()) << "round " << round;
-    }
+TEST_F(FileSharingTest, TwoCopiesWritingInPlaceAtOnceTakeTurns)
+{
+    for (int round = 0; round < 8; ++round) SaveTwiceAtOnce(L"in place", 1u << 20, round);
+}
+
+// A holder with the file mapped into memory refuses it a shorter length: the save fails before
+// a byte has changed.
+TEST_F(FileSharingTest, MappedHolderFailsTheShorterSaveAndTheOldFileStaysWhole)
+{
+    const std::string old = OldBytes + std::string(10000, ';') + "\r\n";
+    WriteBytes(File(), old);
+    const auto holder = Hold(GENERIC_READ, AllSharing, 0, true);
+
+    EXPECT_THROW(ReplaceFileBytes(File(), "[Form]\r\nTop=100\r\n", SystemFileIo()), TFileError);
+
+    EXPECT_EQ(ReadBytes(File()), old);
+    EXPECT_TRUE(Temporaries().empty());
 }
 
 TEST_F(ConfigFaultTest, PathThatCannotBeShownAsTextIsReportedNotThrown)

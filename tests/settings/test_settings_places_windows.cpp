@@ -98,6 +98,38 @@ TEST_F(PlacesTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"passgen.INI"});
 }
 
+// The folder takes new files, though not one whose name is too long for the file system, as a
+// temporary beside this file would be; the file is written in place all the same, whether the
+// folder's answer already said so or the temporary itself is refused.
+class TAnsweringFolderIo final : public TFileIo {
+public:
+    explicit TAnsweringFolderIo(bool asked) : asked_(asked) {}
+    std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path& file) override
+    {
+        return asked_ ? TFileIo::NewFilesRefusedBeside(file) : std::nullopt;
+    }
+
+private:
+    bool asked_;
+};
+
+TEST_F(PlacesTest, AFileWhoseTemporaryCannotBeMadeIsWrittenInPlace)
+{
+    const auto file = Folder() / (std::wstring(246, L'p') + L".INI");
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "the folder asked" : "the temporary refused");
+        WriteBytes(file, "[Form]\r\nTop=1000000000\r\n");
+        const TFileId before = IdOf(file);
+        TAnsweringFolderIo io(asked);
+
+        ReplaceFileBytes(file, "[Form]\r\nTop=1\r\n", io);
+
+        EXPECT_EQ(ReadBytes(file), "[Form]\r\nTop=1\r\n");
+        EXPECT_EQ(IdOf(file), before);
+        EXPECT_EQ(FolderNames().size(), 1u);
+    }
+}
+
 TEST_F(PlacesTest, NoNewFileWhereTheFolderRefusesIt)
 {
     TRefusingFolderIo io;
