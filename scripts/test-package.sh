@@ -133,7 +133,7 @@ for shell in sh bash; do
     entry=$work/home/.local/share/applications/passgen.desktop
     desktop-file-validate "$entry" || fail "the menu step's desktop entry ($shell) is not valid"
     [ -f "$work/home/.local/share/icons/hicolor/256x256/apps/passgen.png" ] || fail "the menu step copies no icons"
-    command=$(exec_command "$entry")
+    command=$(exec_command "$entry") || true
     [ "$command" = "$folder/passgen" ] || fail "the menu step's entry ($shell) starts: $command"
 done
 
