@@ -27,13 +27,14 @@ fi
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 release=(-DCMAKE_BUILD_TYPE=Release -DPASSGEN_SANITIZE=OFF -DPASSGEN_FUZZ=OFF -DPASSGEN_BENCH=OFF
          -DCMAKE_CXX_FLAGS= "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG")
-# The cache entries that decide what the compiler makes of the sources, and the settings the program
-# and the package carry. A developer's folder that agrees with the release folder in all of them
-# builds the same program (the benchmarks and tests are other targets), so that one is built
-# instead: no second build of the same program.
-shaping='^(CMAKE_BUILD_TYPE|CMAKE_TOOLCHAIN_FILE|CMAKE_CXX_COMPILER|CMAKE_CXX_FLAGS(_RELEASE)?|CMAKE_EXE_LINKER_FLAGS(_RELEASE)?|PASSGEN_[A-Z_]+):'
+# The cache entries that decide what the compiler makes of the sources (the toolchain file's choices
+# show in the compiler and linker flags it sets), and the settings the program and the package
+# carry. A developer's folder that agrees with the release folder in all of them builds the same
+# program (the benchmarks and tests are other targets), so that one is built instead: no second
+# build of the same program.
+shaping='^(CMAKE_BUILD_TYPE|CMAKE_CXX_COMPILER|CMAKE_CXX_FLAGS(_RELEASE)?|CMAKE_EXE_LINKER_FLAGS(_RELEASE)?|PASSGEN_[A-Z_]+):'
 shaping_entries() {
-    grep -E "$shaping" "$1/CMakeCache.txt" | grep -v '^PASSGEN_BENCH:' | sort
+    grep -E "$shaping" "$1/CMakeCache.txt" | grep -v '^PASSGEN_BENCH:' | sed 's/:[A-Z]*=/=/' | sort
 }
 
 # Configures the release folder, builds the program in it or in the developer's folder that agrees
