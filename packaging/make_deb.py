@@ -82,15 +82,13 @@ def files(args, work: pathlib.Path):
 
 
 def dependencies(program: pathlib.Path, work: pathlib.Path) -> str:
-    """The Depends line dpkg-shlibdeps makes from the libraries the program links and their packages,
-    and Qt's platform plugins: Qt loads them at run time, so no link names them, and libqt6gui6 only
-    recommends them, though without them no window shows."""
+    """The Depends line dpkg-shlibdeps makes from the libraries the program links and their packages."""
     (work / "debian").mkdir(exist_ok=True)
     (work / "debian/control").write_text(f"Source: {PACKAGE}\n\nPackage: {PACKAGE}\nArchitecture: amd64\n")
     result = subprocess.run(["dpkg-shlibdeps", "-O", f"-e{program}"], cwd=work, capture_output=True, text=True)
     if result.returncode != 0:
         raise SystemExit(f"make_deb.py: dpkg-shlibdeps failed:\n{result.stderr}")
-    return result.stdout.strip().removeprefix("shlibs:Depends=") + ", qt6-qpa-plugins"
+    return result.stdout.strip().removeprefix("shlibs:Depends=")
 
 
 def installed_size(entries) -> int:

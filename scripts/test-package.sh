@@ -148,8 +148,8 @@ deb_files=$(cd "$work/deb" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | 
 [ "$deb_files" = "$expected_deb " ] || fail "the Debian package holds: $deb_files"
 [ "$(dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u)" = root/root ] || fail "the Debian package's files are not root's"
 [ "$(dpkg-deb -c "$deb" | awk '{ print $4, $5 }' | sort -u | wc -l)" = 1 ] || fail "the Debian package's times differ"
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6 (>= .*libsodium23 (>= .*qt6-qpa-plugins' ||
-    fail "Depends lacks the libraries or Qt's platform plugins: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6 (>= .*libsodium23 (>= ' ||
+    fail "Depends lacks the libraries: $(dpkg-deb -f "$deb" Depends)"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$(sed -n 's/^PASSGEN_MAINTAINER:[A-Z]*=//p' build-release/CMakeCache.txt)" ] ||
     fail "the Maintainer is not the build's"
 [ "$(dpkg-deb -f "$deb" Installed-Size)" -gt 0 ] || fail "the Debian package has no Installed-Size"
