@@ -140,7 +140,7 @@ def main() -> None:
         write_tree(root / "DEBIAN", [("control", control(args, entries, depends).encode("utf-8"), 0o644),
                                      ("md5sums", sums.encode("utf-8"), 0o644)], args.epoch)
         os.utime(root, (args.epoch, args.epoch))
-        # One compressor thread: xz packs the same input into other bytes with more threads.
+        # One compressor thread, so that the bytes cannot depend on how many cores the machine has.
         subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--threads-max=1", "--build",
                         str(root), str(deb)], check=True, stdout=subprocess.DEVNULL,
                        env=dict(os.environ, SOURCE_DATE_EPOCH=str(args.epoch)))
