@@ -1,4 +1,4 @@
-#include "ExecutablePath.h"
+#include "SettingsFiles.h"
 #include "ProcessGuard.h"
 #include "ProgramSetup.h"
 #include "TerminationSignals.h"
@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     SetUpProgram();
 
-    frmMain = new TfrmMain(ProgramSettingsPath());
+    frmMain = new TfrmMain(ProgramSettingsFiles());
     CloseWindowsOnTerminationSignals();
     frmMain->show();
     const int result = app.exec();

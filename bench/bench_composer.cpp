@@ -20,8 +20,11 @@ void BM_GeneratePassword50From74(benchmark::State& state)
     TGeneratorOptions options;
     options.SetChecked(TBox::cb_Namber, true);
     options.SetChecked(TBox::cb_RusAlf, true);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(GeneratePassword(options, MaxLength, source));
+    for (auto _ : state) {
+        std::u16string password;
+        GeneratePassword(options, MaxLength, source, password);
+        benchmark::DoNotOptimize(password);
+    }
     state.counters["chars/s"] =
         benchmark::Counter(double(state.iterations()) * MaxLength, benchmark::Counter::kIsRate);
 }

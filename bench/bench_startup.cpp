@@ -1,6 +1,6 @@
 // Start-up of the program beside two plain Qt Widgets windows, measured in one run: for each, the
-// time from starting the process to its window's first paint, and the process's peak resident
-// memory. They run as child processes on the offscreen platform, in turn, and the medians are
+// time from starting the process to its window's first paint, the processor time it used until
+// then, and the process's peak resident memory. They run as child processes on the offscreen platform, in turn, and the medians are
 // compared. The yardstick is the window that shows the main window's captions as plain labels in
 // its fonts; the bare window without text shows what the fonts and text cost on top.
 // Usage: bench_startup [runs]   (default 15 runs of each, after one warm-up run of each)
@@ -25,6 +25,7 @@ namespace {
 
 struct TSample {
     double milliseconds;
+    double cpuMilliseconds;
     long peakKiB;
 };
 
@@ -68,7 +69,10 @@ TSample RunOnce(const std::filesystem::path& program, const std::string& argumen
     wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
         throw std::runtime_error(path + " did not show its window");
-    return {(std::stoll(text) - started) / 1e6, usage.ru_maxrss};
+    long long painted = 0, cpu = 0;
+    if (std::sscanf(text.c_str(), "%lld %lld", &painted, &cpu) != 2)
+        throw std::runtime_error(path + " did not report its first paint");
+    return {(painted - started) / 1e6, cpu / 1e6, usage.ru_maxrss};
 }
 
 template <class T>
@@ -76,6 +80,15 @@ T Median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// How far the runs scatter: the interquartile range against the median. The steadier measure of
+// the two decides the target.
+double Spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return (values[n * 3 / 4] - values[n / 4]) / values[n / 2];
 }
 
 }  // namespace
@@ -106,10 +119,14 @@ int main(int argc, char* argv[])
         programRuns.push_back(RunOnce(program, settings));
     }
 
-    const auto ms = [](const std::vector<TSample>& samples) {
-        std::vector<double> values;
-        for (const TSample& s : samples) values.push_back(s.milliseconds);
-        return Median(values);
+    const auto values = [](const std::vector<TSample>& samples, double TSample::*measure) {
+        std::vector<double> all;
+        for (const TSample& s : samples) all.push_back(s.*measure);
+        return all;
+    };
+    const auto ms = [&](const std::vector<TSample>& samples) { return Median(values(samples, &TSample::milliseconds)); };
+    const auto cpu = [&](const std::vector<TSample>& samples) {
+        return Median(values(samples, &TSample::cpuMilliseconds));
     };
     const auto kib = [](const std::vector<TSample>& samples) {
         std::vector<long> values;
@@ -118,13 +135,20 @@ int main(int argc, char* argv[])
     };
     std::filesystem::remove_all(folder);
 
-    const double tt = ms(textRuns), pt = ms(programRuns);
+    const double tt = ms(textRuns), pt = ms(programRuns), tc = cpu(textRuns), pc = cpu(programRuns);
     const long tm = kib(textRuns), pm = kib(programRuns);
-    std::printf("start-up to first paint, median of %d runs (offscreen platform)\n", runs);
-    std::printf("  bare QWidget window:           %7.1f ms  %7ld KiB peak RSS\n", ms(bareRuns), kib(bareRuns));
-    std::printf("  window with the captions:      %7.1f ms  %7ld KiB peak RSS\n", tt, tm);
-    std::printf("  main window:                   %7.1f ms  %7ld KiB peak RSS\n", pt, pm);
-    std::printf("  main against captions: time %.2f (target <= 1.05), memory %.2f (target <= 1.10)\n", pt / tt,
-                static_cast<double>(pm) / static_cast<double>(tm));
+    std::printf("start-up to first paint, median of %d runs (offscreen platform): wall time, processor time\n",
+                runs);
+    const auto row = [&](const char* name, const std::vector<TSample>& samples) {
+        std::printf("  %-26s %7.1f ms (spread %4.2f)  %7.1f ms CPU (spread %4.2f)  %7ld KiB peak RSS\n", name,
+                    ms(samples), Spread(values(samples, &TSample::milliseconds)), cpu(samples),
+                    Spread(values(samples, &TSample::cpuMilliseconds)), kib(samples));
+    };
+    row("bare QWidget window:", bareRuns);
+    row("window with the captions:", textRuns);
+    row("main window:", programRuns);
+    std::printf("  main against captions: time %.2f, processor time %.2f (target <= 1.05, on the steadier), "
+                "memory %.2f (target <= 1.10)\n",
+                pt / tt, pc / tc, static_cast<double>(pm) / static_cast<double>(tm));
     return 0;
 }

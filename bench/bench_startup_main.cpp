@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
 
     if (argc < 2)
         return 2;
-    frmMain = new TfrmMain(argv[1]);
+    frmMain = new TfrmMain(std::filesystem::path(argv[1]));
     new TFirstPaintProbe(frmMain);
     frmMain->show();
     const int result = app.exec();

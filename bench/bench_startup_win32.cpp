@@ -1,6 +1,7 @@
 // Start-up of the Windows program beside a bare Win32 window and the yardstick (the main window's
 // native controls and captions, nothing more), measured in one run under the same system: for
-// each, the time from starting the process to the end of its window's first paint. They run as
+// each, the time from starting the process to the end of its window's first paint, and the
+// processor time the process used until then, which other processes' load moves far less. They run as
 // child processes in turn, so that other processes' load falls on all alike, and the medians are
 // compared.
 // Usage: bench_startup_win32 [runs]   (default 15 runs of each, after one warm-up run of each)
@@ -26,7 +27,12 @@ double Milliseconds(long long ticks)
     return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency);
 }
 
-double RunOnce(const std::filesystem::path& program, const std::wstring& argument = {})
+struct TSample {
+    double milliseconds;
+    double cpuMilliseconds;
+};
+
+TSample RunOnce(const std::filesystem::path& program, const std::wstring& argument = {})
 {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE reading = nullptr;
@@ -65,21 +71,37 @@ double RunOnce(const std::filesystem::path& program, const std::wstring& argumen
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    if (status != 0 || text.empty())
+    long long painted = 0, cpu = 0;
+    if (status != 0 || std::sscanf(text.c_str(), "%lld %lld", &painted, &cpu) != 2)
         throw std::runtime_error(program.string() + " did not show its window");
-    return Milliseconds(std::stoll(text) - started.QuadPart);
+    return {Milliseconds(painted - started.QuadPart), cpu / 1e4};
 }
 
 struct TSummary {
     double median;
     double fastest;
     double slowest;
+    double spread;  // the interquartile range against the median
 };
 
 TSummary Summarise(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
+    const std::size_t n = values.size();
+    const double median = values[n / 2];
+    return {median, values.front(), values.back(), (values[n * 3 / 4] - values[n / 4]) / median};
+}
+
+void PrintRow(const char* name, const std::vector<TSample>& samples)
+{
+    std::vector<double> wall, cpu;
+    for (const TSample& s : samples) {
+        wall.push_back(s.milliseconds);
+        cpu.push_back(s.cpuMilliseconds);
+    }
+    const TSummary w = Summarise(wall), c = Summarise(cpu);
+    std::printf("  %-19s %7.1f ms (%.1f-%.1f, spread %.2f)  %6.1f ms CPU (%.1f-%.1f, spread %.2f)\n", name, w.median,
+                w.fastest, w.slowest, w.spread, c.median, c.fastest, c.slowest, c.spread);
 }
 
 }  // namespace
@@ -107,26 +129,29 @@ int main(int argc, char* argv[])
         RunOnce(bare);  // warm the file cache and Wine's desktop
         RunOnce(yardstick);
         RunOnce(program, settings);
-        std::vector<double> bareRuns, yardstickRuns, programRuns, roundRatios;
+        std::vector<TSample> bareRuns, yardstickRuns, programRuns;
+        std::vector<double> roundRatios, roundCpuRatios;
         for (int i = 0; i < runs; ++i) {
             bareRuns.push_back(RunOnce(bare));
             yardstickRuns.push_back(RunOnce(yardstick));
             programRuns.push_back(RunOnce(program, settings));
-            roundRatios.push_back(programRuns.back() / yardstickRuns.back());
+            roundRatios.push_back(programRuns.back().milliseconds / yardstickRuns.back().milliseconds);
+            roundCpuRatios.push_back(programRuns.back().cpuMilliseconds / yardstickRuns.back().cpuMilliseconds);
         }
         std::filesystem::remove_all(folder);
 
-        const TSummary b = Summarise(bareRuns), y = Summarise(yardstickRuns), p = Summarise(programRuns),
-                       r = Summarise(roundRatios);
-        std::printf("start-up to first paint, median of %d runs of each, in turn (min-max)\n", runs);
-        std::printf("  bare Win32 window: %7.1f ms  (%.1f-%.1f)\n", b.median, b.fastest, b.slowest);
-        std::printf("  yardstick:         %7.1f ms  (%.1f-%.1f)\n", y.median, y.fastest, y.slowest);
-        std::printf("  main window:       %7.1f ms  (%.1f-%.1f)\n", p.median, p.fastest, p.slowest);
-        std::printf("  main against yardstick: time %.2f (target <= 1.05)\n", p.median / y.median);
+        std::printf("start-up to first paint, median of %d runs of each, in turn: wall time and processor time "
+                    "(min-max, spread = interquartile range / median)\n",
+                    runs);
+        PrintRow("bare Win32 window:", bareRuns);
+        PrintRow("yardstick:", yardstickRuns);
+        PrintRow("main window:", programRuns);
         // The machine's speed drifts while the runs go on; each round's two runs, one right after
         // the other, share its speed at the time, so the median of the rounds' ratios drifts least.
-        std::printf("  the same, round by round: median %.2f (%.2f-%.2f)\n", r.median, r.fastest, r.slowest);
-        std::printf("  main against bare:      time %.2f\n", p.median / b.median);
+        const TSummary r = Summarise(roundRatios), rc = Summarise(roundCpuRatios);
+        std::printf("  main against yardstick, round by round: time %.2f (%.2f-%.2f, spread %.2f), "
+                    "processor time %.2f (%.2f-%.2f, spread %.2f); target <= 1.05 on the steadier\n",
+                    r.median, r.fastest, r.slowest, r.spread, rc.median, rc.fastest, rc.slowest, rc.spread);
     } catch (const std::exception& error) {
         std::filesystem::remove_all(folder);
         std::fprintf(stderr, "bench_startup_win32: %s\n", error.what());

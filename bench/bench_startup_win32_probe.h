@@ -44,7 +44,8 @@ inline HWND CreateProbeWindow(HINSTANCE instance, const wchar_t* className, cons
 // Ends a start-up run once its window has painted for the first time and no message waits any
 // more, so the controls' own paints are done too. Writes the moment to standard output, on the
 // performance counter, which is one clock for every process of the machine, so the driver can
-// subtract the moment it started the process. The window is left without closing it: nothing is
+// subtract the moment it started the process; then the processor time the process has used so far
+// (user and kernel, in 100 ns units), which other processes' load moves far less than the moment. The window is left without closing it: nothing is
 // saved. Messages are handled as the program's own loop does (IsDialogMessage for `dialog`).
 inline int ReportFirstPaint(HWND dialog)
 {
@@ -64,8 +65,13 @@ inline int ReportFirstPaint(HWND dialog)
     }
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, "%lld\n", now.QuadPart);
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](FILETIME time) {
+        return static_cast<long long>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    };
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%lld %lld\n", now.QuadPart, ticks(kernel) + ticks(user));
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
     return 0;

@@ -5,15 +5,16 @@ if(PASSGEN_SANITIZE)
     return()
 endif()
 
-add_compile_options(-fstack-protector-strong)
+add_compile_options(-fstack-protector-strong
+                    # Checks that need the optimiser; a debug build goes without them. MinGW-w64
+                    # gives them too, through the libssp that the stack protector links.
+                    "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 if(WIN32)
     # Address-space layout randomisation with high entropy and a non-executable data area;
     # MinGW's libssp, which the stack protector needs, is linked statically with the rest.
     add_link_options(-fstack-protector-strong LINKER:--dynamicbase,--high-entropy-va,--nxcompat)
 else()
-    add_compile_options(-fstack-clash-protection -fcf-protection
-                        # Checks that need the optimiser; a debug build goes without them.
-                        "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    add_compile_options(-fstack-clash-protection -fcf-protection)
     # Position-independent executables; the relocation table read-only once resolved, all of it at
     # start; no executable stack.
     include(CheckPIESupported)

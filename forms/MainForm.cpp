@@ -18,13 +18,15 @@ constexpr std::string_view ClipboardBusyMessage =
 constexpr std::string_view NoRandomSourceMessage =
     "Не удалось подготовить надёжный источник случайных чисел. Пароли создаваться не будут.";
 
-// The password's own copy, wiped when it goes out of scope.
+// The one buffer the password is drawn into, wiped when it goes out of scope. It is never copied
+// or moved: moving a short string copies its characters and leaves them in the moved-from one.
 class TWipedPassword {
 public:
-    explicit TWipedPassword(std::u16string text) : text_(std::move(text)) {}
-    ~TWipedPassword() { SecureWipe(text_.data(), text_.size() * sizeof(char16_t)); }
+    TWipedPassword() = default;
+    ~TWipedPassword() { SecureWipe(text_.data(), text_.capacity() * sizeof(char16_t)); }
     TWipedPassword(const TWipedPassword&) = delete;
     TWipedPassword& operator=(const TWipedPassword&) = delete;
+    std::u16string& Text() { return text_; }
     std::u16string_view View() const { return text_; }
 
 private:
@@ -38,9 +40,9 @@ std::unique_ptr<TRandomSource> MakeSystemRandomSource()
     return std::make_unique<TSystemRandomSource>();
 }
 
-TMainForm::TMainForm(TMainView& view, std::filesystem::path settingsFile, TRandomSourceFactory makeRandomSource,
+TMainForm::TMainForm(TMainView& view, TSettingsFiles settingsFiles, TRandomSourceFactory makeRandomSource,
                      TFileIo& io)
-    : view_(view), settingsFile_(std::move(settingsFile)), makeRandomSource_(std::move(makeRandomSource)), io_(io)
+    : view_(view), settings_(std::move(settingsFiles), io), makeRandomSource_(std::move(makeRandomSource))
 {
     ShowBoxes();
 }
@@ -54,15 +56,16 @@ void TMainForm::FormCreate()
 {
     // The settings change one option after another as they are read, the rules following each;
     // the window is shown where they have come to once reading is done, and every change after.
-    const TConfigFailure failure = LoadConfig(settingsFile_, options_, *this, io_);
+    const TConfigFailure failure = settings_.Load(options_, *this);
     options_.SetObserver(this);
     ShowBoxes();
     LengthChanged();
     if (failure) {
         unread_ = ConfigValues(options_, *this);
-        Report(ReadFailedMessage, "cannot read the settings: " + *failure);
+        Report(ReadFailedMessage, "cannot read the settings: ", *failure);
     }
     view_.PlaceWindow(position_);
+    placed_ = true;
     try {
         random_ = makeRandomSource_();
     } catch (const TRandomSourceError& error) {
@@ -82,12 +85,12 @@ void TMainForm::FormClose()
         return;
     closed_ = true;
     options_.SetLength(TypedLength());
-    if (const std::optional<TPoint> where = view_.WindowPosition())
+    // Closed before it was placed (the session ending while the read failure's message is up):
+    // where the window stands then was never the user's choice, and the file's place stays.
+    if (const std::optional<TPoint> where = view_.WindowPosition(); where && placed_)
         position_ = *where;
-    const TConfigFailure failure = unread_ ? SaveConfigChanges(settingsFile_, options_, *this, *unread_, io_)
-                                           : SaveConfig(settingsFile_, options_, *this, io_);
-    if (failure)
-        Report(WriteFailedMessage, "cannot save the settings: " + *failure);
+    if (const TConfigFailure failure = settings_.Save(options_, *this, unread_ ? &*unread_ : nullptr))
+        Report(WriteFailedMessage, "cannot save the settings: ", *failure);
 }
 
 void TMainForm::BitBtn1Click()
@@ -102,9 +105,9 @@ void TMainForm::BitBtn1Click()
     const int length = TypedLength();
     options_.SetLength(length);
 
-    std::u16string drawn;
+    TWipedPassword password;
     try {
-        drawn = GeneratePassword(options_, length, *random_);
+        GeneratePassword(options_, length, *random_, password.Text());
     } catch (const TRandomSourceError& error) {
         // The source gave out after all: no password now or later, never a weaker one.
         random_.reset();
@@ -113,7 +116,6 @@ void TMainForm::BitBtn1Click()
         view_.ShowMessage(NoRandomSourceMessage);
         return;
     }
-    const TWipedPassword password(std::move(drawn));
     view_.ShowPassword(password.View());
     if (options_.Checked(TBox::cb_AUtoCopyToClip) && !view_.CopySecret(password.View()))
         view_.ShowMessage(ClipboardBusyMessage);
@@ -173,10 +175,15 @@ void TMainForm::UpdateStrength()
     view_.ShowStrength(DescribeStrength(options_, TypedLength()));
 }
 
-// The user gets the program's numbered message; the cause goes to the standard error stream for
-// whoever looks into it.
-void TMainForm::Report(std::string_view message, std::string_view failure)
+// The user gets the program's numbered message with the file and the system's reason on a line of
+// their own; what failed, step by step, goes to the standard error stream for whoever looks into it.
+void TMainForm::Report(std::string_view message, std::string_view doing, const TFileError& failure)
 {
-    std::cerr << "passgen: " << failure << '\n';
-    view_.ShowMessage(message);
+    std::cerr << "passgen: " << doing << failure.what() << '\n';
+    std::string shown(message);
+    shown += '\n';
+    if (!failure.Path().empty())
+        shown += failure.Path() + " — ";
+    shown += failure.Reason();
+    view_.ShowMessage(shown);
 }

@@ -4,6 +4,7 @@
 #include "GeneratorOptions.h"
 #include "MainView.h"
 #include "RandomSource.h"
+#include "SettingsStore.h"
 
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,7 @@ std::unique_ptr<TRandomSource> MakeSystemRandomSource();
 class TMainForm final : private TOptionsObserver, private TWindowPlacement {
 public:
     // Mirrors the designed state (every box unchecked and enabled, length 10) into the view.
-    TMainForm(TMainView& view, std::filesystem::path settingsFile,
+    TMainForm(TMainView& view, TSettingsFiles settingsFiles,
               TRandomSourceFactory makeRandomSource = MakeSystemRandomSource, TFileIo& io = SystemFileIo());
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
@@ -63,17 +64,17 @@ private:
     void ShowBoxes();
     int TypedLength() const;
     void UpdateStrength();
-    void Report(std::string_view message, std::string_view failure);
+    void Report(std::string_view message, std::string_view doing, const TFileError& failure);
 
     TMainView& view_;
-    std::filesystem::path settingsFile_;
+    TSettingsStore settings_;
     TRandomSourceFactory makeRandomSource_;
-    TFileIo& io_;
     TGeneratorOptions options_;
     std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
     // As loaded, and saved again when the platform cannot tell where the window is.
     TPoint position_{DefaultLeft, DefaultTop};
     // The state a failed load left, to tell the user's changes from values never read.
     std::optional<TConfigValues> unread_;
+    bool placed_ = false;  // the window stands where the settings put it
     bool closed_ = false;
 };

@@ -64,11 +64,12 @@ std::size_t BytesPerDraw(std::size_t poolSize, std::size_t count)
     return std::min((count * 256 + limit - 1) / limit + Margin, MaxBytesPerDraw);
 }
 
-std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TRandomSource& source)
+void GeneratePassword(const TGeneratorOptions& options, int length, TRandomSource& source,
+                      std::u16string& password)
 {
     const std::u16string pool = BuildPool(options);
     if (pool.empty() || length <= 0)
-        return {};
+        return;
 
     // Rejection sampling on single bytes: only bytes below the largest multiple of the pool size
     // are used, so every index is equally likely.
@@ -76,7 +77,8 @@ std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TR
     const std::size_t limit = AcceptLimit(poolSize);
     const auto wanted = static_cast<std::size_t>(length);
 
-    std::u16string password;
+    // Room for the whole password before its first character: the string never moves its
+    // characters to a new buffer, which would leave a copy behind in the old one.
     password.reserve(wanted);
     TSecretBytes bytes;
     while (password.size() < wanted) {
@@ -90,5 +92,4 @@ std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TR
                 break;
         }
     }
-    return password;
 }

@@ -19,6 +19,9 @@ inline constexpr std::size_t MaxBytesPerDraw = 128;
 // falls short is followed by one for the missing characters alone.
 std::size_t BytesPerDraw(std::size_t poolSize, std::size_t count);
 
-// A password of exactly `length` characters, each drawn uniformly from BuildPool(options).
-// An empty pool gives an empty password and draws nothing.
-std::u16string GeneratePassword(const TGeneratorOptions& options, int length, TRandomSource& source);
+// Writes into `password`, which must be empty, a password of exactly `length` characters, each
+// drawn uniformly from BuildPool(options). An empty pool leaves it empty and draws nothing. The
+// characters are written in place, into room made once: the caller's string is the only buffer
+// that ever holds them, for the caller to wipe.
+void GeneratePassword(const TGeneratorOptions& options, int length, TRandomSource& source,
+                      std::u16string& password);

@@ -17,7 +17,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The operating system's cryptographically strong generator: libsodium on Linux, BCryptGenRandom on
+// The operating system's cryptographically strong generator: libsodium on Linux, RtlGenRandom on
 // Windows. There is no weaker fallback.
 class TSystemRandomSource final : public TRandomSource {
 public:

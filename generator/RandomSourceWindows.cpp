@@ -1,28 +1,26 @@
 #include "RandomSource.h"
-#include "SystemLibrary.h"
 
 #include <windows.h>
 
-#include <bcrypt.h>
+#include <ntsecapi.h>
 
 #include <algorithm>
 #include <cstddef>
 
 namespace {
 
+// RtlGenRandom (advapi32's SystemFunction036) is the system's cryptographically strong generator
+// on every Windows from XP to 11, the one rand_s, libsodium and the major browsers draw from.
+// advapi32 is a KnownDLL the program imports at start anyway, whereas BCryptGenRandom would load
+// bcrypt.dll and what it brings at window creation: several times the start-up cost under Wine.
 void SystemRandom(std::span<std::uint8_t> bytes)
 {
-    // bcrypt.dll is not one of the KnownDLLs: loaded from the system folder rather than imported.
-    static const auto GenRandom = SystemFunction<decltype(&BCryptGenRandom)>(L"bcrypt.dll", "BCryptGenRandom");
-    if (!GenRandom)
-        throw TRandomSourceError("BCryptGenRandom cannot be loaded from the system folder");
     // One call takes at most a ULONG's worth of bytes.
     constexpr std::size_t MaxChunk = static_cast<ULONG>(-1);
     while (!bytes.empty()) {
         const std::size_t chunk = std::min(bytes.size(), MaxChunk);
-        if (!BCRYPT_SUCCESS(
-                GenRandom(nullptr, bytes.data(), static_cast<ULONG>(chunk), BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
-            throw TRandomSourceError("BCryptGenRandom failed");
+        if (!RtlGenRandom(bytes.data(), static_cast<ULONG>(chunk)))
+            throw TRandomSourceError("RtlGenRandom failed");
         bytes = bytes.subspan(chunk);
     }
 }

@@ -21,6 +21,10 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 # discovery, a pipe) would wait forever. So a program with no output attached starts them.
 ./scripts/wine-run.sh "$WINEPREFIX" cmd /c exit </dev/null >/dev/null 2>&1
 
-# Now and then Wine fails to start a program at all (ended within 0.03 s, no output, seen once in
-# some two thousand starts); a test that fails is run once more, so only a failure seen twice counts.
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --repeat until-pass:2
+# Now and then Wine fails to start a program at all (seen once in some two thousand starts): such
+# tests alone run once more (scripts/unstarted-tests.py); any other failure fails the run at once.
+if ! ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"; then
+    unstarted=$(python3 scripts/unstarted-tests.py "$dir") || { echo "$unstarted" >&2; exit 1; }
+    echo "test-windows.sh: Wine did not start tests $unstarted; running them once more"
+    ctest --test-dir "$dir" --output-on-failure -I "0,0,0,$unstarted"
+fi

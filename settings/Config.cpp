@@ -74,7 +74,7 @@ TConfigFailure LoadConfig(const std::filesystem::path& file, TGeneratorOptions& 
         for (const TKey& key : Keys)
             Apply(key, ini.ReadInteger(key.section, key.name, key.fallback), options, window);
     } catch (const TFileError& error) {
-        return error.what();
+        return error;
     }
     return std::nullopt;
 }
@@ -86,34 +86,33 @@ TConfigValues ConfigValues(const TGeneratorOptions& options, const TWindowPlacem
     return values;
 }
 
-namespace {
-
-TConfigFailure Save(const std::filesystem::path& file, const TConfigValues& values, const TConfigValues* unread,
-                    TFileIo& io)
+TConfigFailure SaveConfigInto(const std::filesystem::path& readFrom, const std::filesystem::path& writeTo,
+                              const TConfigValues& values, const TConfigValues* unread, bool makeFolder,
+                              TFileIo& io)
 {
     try {
-        TIniFile ini(file, io);
+        TIniFile ini(readFrom, writeTo, io);
         for (std::size_t i = 0; i < ConfigKeyCount; ++i) {
             if (unread == nullptr || !ini.Existed() || values[i] != (*unread)[i])
                 ini.WriteInteger(Keys[i].section, Keys[i].name, values[i]);
         }
+        if (makeFolder && ini.Changed())
+            MakeFolders(writeTo.parent_path());
         ini.UpdateFile();
     } catch (const TFileError& error) {
-        return error.what();
+        return error;
     }
     return std::nullopt;
 }
 
-}  // namespace
-
 TConfigFailure SaveConfig(const std::filesystem::path& file, const TGeneratorOptions& options,
                           const TWindowPlacement& window, TFileIo& io)
 {
-    return Save(file, ConfigValues(options, window), nullptr, io);
+    return SaveConfigInto(file, file, ConfigValues(options, window), nullptr, false, io);
 }
 
 TConfigFailure SaveConfigChanges(const std::filesystem::path& file, const TGeneratorOptions& options,
                                  const TWindowPlacement& window, const TConfigValues& unread, TFileIo& io)
 {
-    return Save(file, ConfigValues(options, window), &unread, io);
+    return SaveConfigInto(file, file, ConfigValues(options, window), &unread, false, io);
 }

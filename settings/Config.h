@@ -26,7 +26,7 @@ public:
 // Why the settings file could not be read or saved: what failed, the path and the system's text.
 // Empty when all went well. Only a failure of the file itself ends up here; anything else is a
 // fault of the program and propagates.
-using TConfigFailure = std::optional<std::string>;
+using TConfigFailure = std::optional<TFileError>;
 
 // Both take the disk operations as a last argument only so tests can make one fail.
 
@@ -51,3 +51,10 @@ TConfigValues ConfigValues(const TGeneratorOptions& options, const TWindowPlacem
 TConfigFailure SaveConfigChanges(const std::filesystem::path& file, const TGeneratorOptions& options,
                                  const TWindowPlacement& window, const TConfigValues& unread,
                                  TFileIo& io = SystemFileIo());
+
+// What SaveConfig, or with `unread` SaveConfigChanges, does to `readFrom`, saved into `writeTo`
+// instead: the whole text read, with the values written. With `makeFolder`, the folder of `writeTo`
+// is made when it is missing and there is something to save.
+TConfigFailure SaveConfigInto(const std::filesystem::path& readFrom, const std::filesystem::path& writeTo,
+                              const TConfigValues& values, const TConfigValues* unread, bool makeFolder,
+                              TFileIo& io);

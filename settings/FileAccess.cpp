@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,25 @@ bool IsTemporaryNameOf(const std::filesystem::path& file, const std::filesystem:
     return SkipNumberAndDot(rest) && SkipNumberAndDot(rest) && rest.empty();
 }
 
+TFileError::TFileError(const std::string& what, std::string path, std::string reason)
+    : std::runtime_error(what + (path.empty() ? "" : " " + path) + ": " + reason),
+      path_(std::move(path)),
+      reason_(std::move(reason))
+{
+}
+
+TFileError::TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error)
+    : TFileError(what, DisplayPath(file), SystemErrorText(error))
+{
+}
+
+TFileError::TFileError(const std::string& what, const std::filesystem::path& file, TFileFault fault)
+    : TFileError(what, file, SystemErrorFor(fault))
+{
+}
+
 void RefuseIfTooLarge(std::uintmax_t size, const std::filesystem::path& file)
 {
     if (size > MaxRegularFileSize)
-        throw TFileError("too large for a settings file: " + DisplayPath(file));
+        throw TFileError("refused, too large for a settings file:", file, TFileFault::TooLarge);
 }

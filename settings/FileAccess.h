@@ -7,28 +7,57 @@
 #include <string>
 #include <string_view>
 
-// A settings file could not be read or saved. The text says what failed, on which path (UTF-8) and
-// the system's own reason; it is for diagnostics, the user is shown the program's numbered message.
-class TFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// An open file as the system knows it: a descriptor on POSIX, a HANDLE on Windows.
+// An open file as the system knows it: a descriptor on POSIX, a HANDLE on Windows; and the system's
+// number for an error: errno on POSIX, a Win32 error code on Windows.
 #if defined(_WIN32)
 using TNativeFile = void*;
+using TSystemError = unsigned long;
 #else
 using TNativeFile = int;
+using TSystemError = int;
 #endif
 
-// The three steps that move the file's bytes, on an open file. The program uses the system's
-// versions; tests override one to make it fail at a chosen moment.
+// The system's own words for an error, in the user's language, as UTF-8.
+std::string SystemErrorText(TSystemError error);
+
+// Faults the program finds itself rather than the system; each is told in the words the system
+// has for the nearest error of its own.
+enum class TFileFault { NotARegularFile, TooLarge, ReadOnly, NotText, UnknownPath };
+TSystemError SystemErrorFor(TFileFault fault);
+
+// A settings file could not be read or saved. what() says in English what failed, on which path and
+// why, for diagnostics; the user is shown the program's numbered message with the path and the
+// system's reason.
+class TFileError : public std::runtime_error {
+public:
+    TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error);
+    TFileError(const std::string& what, const std::filesystem::path& file, TFileFault fault);
+
+    // UTF-8; empty when the program could not tell where its settings file is.
+    const std::string& Path() const { return path_; }
+    // The system's text, in the user's language.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    TFileError(const std::string& what, std::string path, std::string reason);
+
+    std::string path_;
+    std::string reason_;
+};
+
+// The three steps that move the file's bytes, on an open file, and the folder's answer to whether it
+// takes a new file. The program uses the system's versions; tests override one to make it fail at a
+// chosen moment, or to stand in for a folder the test's user could write after all.
 class TFileIo {
 public:
     virtual ~TFileIo() = default;
     virtual bool ReadAll(TNativeFile file, std::string& bytes);
     virtual bool WriteAll(TNativeFile file, std::string_view bytes);
     virtual bool Flush(TNativeFile file);  // to the disk, not only to the system's cache
+
+    // Why no new file can be made beside `file` (a folder this user may not write, as Program Files,
+    // /opt or /usr/bin are for a user, or a read-only medium), or nothing when one can.
+    virtual std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path& file);
 };
 
 TFileIo& SystemFileIo();
@@ -57,11 +86,21 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
 // way a read-only attribute binds administrators) or the read-only attribute.
 bool IsReadOnly(const std::filesystem::path& file);
 
+// Whether this user may change the existing file at the path: false for a missing file, a read-only
+// one and one the system does not let this user write.
+bool MayWrite(const std::filesystem::path& file);
+
+// Makes the folder and any missing folder above it, each new one for this user alone where the system
+// has owners (the norm for a user's configuration folders).
+void MakeFolders(const std::filesystem::path& folder);
+
 // Puts bytes in the place of the file through a temporary file in the same folder, flushed to the
 // disk and moved over the old one, so a crash or a full disk leaves the old file or the new one,
 // never a mix. The new file keeps the old one's permissions or attributes. Before it writes, a save
 // removes the temporary files that earlier saves of this file left behind when they were killed;
-// the temporary of a save still running is held by its writer and left alone.
+// the temporary of a save still running is held by its writer and left alone. Where no new file can
+// be made beside it but the file itself may be written, its bytes are overwritten in place: the one
+// way to keep a change there, though not atomic.
 void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes, TFileIo& io);
 
 // Removes the temporary files that killed saves of this file left behind. Best effort.

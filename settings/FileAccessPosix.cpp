@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +21,46 @@ constexpr int MaxLinkDepth = 40;
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& file, int error = errno)
 {
-    throw TFileError(what + " " + DisplayPath(file) + ": " + std::strerror(error));
+    throw TFileError(what, file, error);
+}
+
+// What the system answers when something other than a regular file is opened for writing.
+[[noreturn]] void RefuseNonRegular(const std::filesystem::path& file, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        Fail("refused, not a regular file:", file, EISDIR);
+    throw TFileError("refused, not a regular file:", file, TFileFault::NotARegularFile);
+}
+
+// Owns a locale object.
+class TLocale {
+public:
+    explicit TLocale(locale_t locale) : locale_(locale) {}
+    TLocale(const TLocale&) = delete;
+    TLocale& operator=(const TLocale&) = delete;
+    ~TLocale()
+    {
+        if (locale_ != locale_t{})
+            ::freelocale(locale_);
+    }
+    locale_t Get() const { return locale_; }
+
+private:
+    locale_t locale_;
+};
+
+// The messages in the user's language (LC_ALL, LC_MESSAGES, LANG and LANGUAGE, as every program
+// reads them) whatever locale the program itself runs in, and their text in UTF-8 whatever the user's
+// character set. Null when the user's locale is not installed.
+locale_t UserMessagesLocale()
+{
+    const locale_t messages = ::newlocale(LC_MESSAGES_MASK, "", locale_t{});
+    if (messages == locale_t{})
+        return messages;
+    const locale_t both = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", messages);
+    if (both == locale_t{})
+        ::freelocale(messages);
+    return both;
 }
 
 // Closes the descriptor it owns when it goes out of scope, unless Close has done it already.
@@ -195,10 +235,42 @@ bool TFileIo::Flush(TNativeFile fd)
     return ::fsync(fd) == 0;
 }
 
+std::optional<TSystemError> TFileIo::NewFilesRefusedBeside(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = FolderOf(file);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno;
+    // A folder without any write permission bit is read-only even for root, as a file is.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    return std::nullopt;
+}
+
 TFileIo& SystemFileIo()
 {
     static TFileIo io;
     return io;
+}
+
+std::string SystemErrorText(TSystemError error)
+{
+    const TLocale user(UserMessagesLocale());
+    return user.Get() != locale_t{} ? ::strerror_l(error, user.Get()) : std::strerror(error);
+}
+
+TSystemError SystemErrorFor(TFileFault fault)
+{
+    switch (fault) {
+        case TFileFault::NotARegularFile: return ENXIO;  // what opening a pipe or socket for writing gives
+        case TFileFault::TooLarge: return EFBIG;
+        case TFileFault::ReadOnly: return EACCES;
+        case TFileFault::NotText: return EILSEQ;
+        case TFileFault::UnknownPath: return ENOENT;
+    }
+    return EINVAL;
 }
 
 // POSIX names are bytes; messages show them as they are.
@@ -237,7 +309,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
         Fail("cannot inspect", file);
     }
     if (!S_ISREG(info.st_mode))
-        throw TFileError("not a regular file: " + DisplayPath(file));
+        RefuseNonRegular(file, info.st_mode);
 
     // O_NONBLOCK: should something else have taken the file's place since stat, opening it must
     // not wait for a pipe's writer; fstat then refuses it.
@@ -247,7 +319,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
     if (::fstat(fd.Get(), &info) != 0)
         Fail("cannot inspect", file);
     if (!S_ISREG(info.st_mode))
-        throw TFileError("not a regular file: " + DisplayPath(file));
+        RefuseNonRegular(file, info.st_mode);
     RefuseIfTooLarge(static_cast<std::uintmax_t>(info.st_size), file);
 
     std::string bytes;
@@ -256,6 +328,29 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
         Fail("cannot read", file);
     RefuseIfTooLarge(bytes.size(), file);  // grown since it was measured
     return bytes;
+}
+
+bool MayWrite(const std::filesystem::path& file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && !IsReadOnly(file);
+}
+
+void MakeFolders(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> missing;
+    struct stat info {};
+    for (std::filesystem::path at = folder; !at.empty() && ::stat(at.c_str(), &info) != 0; at = at.parent_path()) {
+        if (errno != ENOENT)
+            Fail("cannot inspect", at);
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+        if (::mkdir(at->c_str(), S_IRWXU) != 0 && errno != EEXIST)
+            Fail("cannot make the folder", *at);
+    }
 }
 
 bool IsReadOnly(const std::filesystem::path& file)
@@ -267,6 +362,29 @@ bool IsReadOnly(const std::filesystem::path& file)
            ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+namespace {
+
+// Where the folder takes no new file, the file's own bytes are rewritten. The lock keeps two copies
+// of the program closing at once from writing into it together.
+void OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
+{
+    const TDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0)
+        Fail("cannot open for writing", file);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0)
+        Fail("cannot inspect", file);
+    if (!S_ISREG(info.st_mode))
+        RefuseNonRegular(file, info.st_mode);
+    Lock(fd.Get(), LOCK_EX);
+    if (!io.WriteAll(fd.Get(), bytes) || ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0)
+        Fail("cannot write in place", file);
+    if (!io.Flush(fd.Get()))
+        Fail("cannot flush", file);
+}
+
+}  // namespace
+
 void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
     struct stat old {};
@@ -274,9 +392,12 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     if (!exists && errno != ENOENT)
         Fail("cannot inspect", file);
     if (exists && !S_ISREG(old.st_mode))
-        throw TFileError("not a regular file: " + DisplayPath(file));
-    if (IsReadOnly(FolderOf(file)))
-        throw TFileError("read-only folder: " + DisplayPath(FolderOf(file)));
+        RefuseNonRegular(file, old.st_mode);
+    if (const std::optional<TSystemError> refused = io.NewFilesRefusedBeside(file)) {
+        if (!exists)
+            Fail("cannot create a file beside", file, *refused);
+        return OverwriteInPlace(file, bytes, io);
+    }
 
     RemoveLeftoverTemporaries(file);
     std::filesystem::path created;
@@ -296,7 +417,7 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
     // The path may have changed hands while we wrote; never rename over anything but a file.
     struct stat now {};
     if (::stat(file.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
-        throw TFileError("not a regular file: " + DisplayPath(file));
+        RefuseNonRegular(file, now.st_mode);
     if (::rename(temporary.Path().c_str(), file.c_str()) != 0)
         Fail("cannot rename over", file);
     // The descriptor, and with it the lock, stays open past the rename, so no cleaner finds the

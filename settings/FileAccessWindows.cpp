@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,14 +24,15 @@ std::string Utf8(std::wstring_view text)
     return bytes;
 }
 
-std::string SystemText(DWORD error)
+// The text of a system message in `language`, its closing full stop and line break taken off.
+std::optional<std::string> MessageText(DWORD error, DWORD language)
 {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        error, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     if (length == 0)
-        return "system error " + std::to_string(error);
+        return std::nullopt;
     std::wstring_view text(buffer, length);
     while (!text.empty() &&
            (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
@@ -42,12 +44,12 @@ std::string SystemText(DWORD error)
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& file, DWORD error = ::GetLastError())
 {
-    throw TFileError(what + " " + DisplayPath(file) + ": " + SystemText(error));
+    throw TFileError(what, file, error);
 }
 
 [[noreturn]] void RefuseNonRegular(const std::filesystem::path& file)
 {
-    throw TFileError("not a regular file: " + DisplayPath(file));
+    throw TFileError("refused, not a regular file:", file, TFileFault::NotARegularFile);
 }
 
 // Virus scanners, indexers, backup tools and a second copy of the program saving at the same moment
@@ -249,6 +251,25 @@ constexpr DWORD KeptAttributes =
 
 }  // namespace
 
+// Windows says whether a folder takes new files only by making one: the probe is a temporary of the
+// settings file that the system deletes as its handle closes, also when the process is killed.
+std::optional<TSystemError> TFileIo::NewFilesRefusedBeside(const std::filesystem::path& file)
+{
+    static std::atomic<unsigned long> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path probe =
+            FolderOf(file) / TemporaryNameFor(file, ::GetCurrentProcessId(), serial++);
+        const THandle handle(::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (handle.Valid())
+            return std::nullopt;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return error;
+    }
+    return ERROR_FILE_EXISTS;
+}
+
 bool TFileIo::ReadAll(TNativeFile file, std::string& bytes)
 {
     std::size_t used = bytes.size();
@@ -291,6 +312,28 @@ TFileIo& SystemFileIo()
 {
     static TFileIo io;
     return io;
+}
+
+// In the user's language where the system has its messages in it, else in the system's own.
+std::string SystemErrorText(TSystemError error)
+{
+    if (auto text = MessageText(error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)))
+        return *text;
+    if (auto text = MessageText(error, 0))
+        return *text;
+    return "system error " + std::to_string(error);
+}
+
+TSystemError SystemErrorFor(TFileFault fault)
+{
+    switch (fault) {
+        case TFileFault::NotARegularFile: return ERROR_ACCESS_DENIED;  // what opening a folder for writing gives
+        case TFileFault::TooLarge: return ERROR_FILE_TOO_LARGE;
+        case TFileFault::ReadOnly: return ERROR_ACCESS_DENIED;  // what opening a read-only file for writing gives
+        case TFileFault::NotText: return ERROR_NO_UNICODE_TRANSLATION;
+        case TFileFault::UnknownPath: return ERROR_FILE_NOT_FOUND;
+    }
+    return ERROR_INVALID_PARAMETER;
 }
 
 std::string DisplayPath(const std::filesystem::path& file)
@@ -364,6 +407,39 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, TF
     return bytes;
 }
 
+// Opening the file for writing asks the system, access control list included, without changing it.
+// A file held by another program is taken as writable: the save waits for it.
+bool MayWrite(const std::filesystem::path& file)
+{
+    if (IsReadOnly(file) || NamesADevice(file))
+        return false;
+    const THandle handle(::CreateFileW(file.c_str(), FILE_WRITE_DATA,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+    if (handle.Valid())
+        return IsDiskFile(handle.Get());
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// New folders take the access control list their parent hands down, as Windows makes the user's own.
+void MakeFolders(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = folder;
+         !at.empty() && ::GetFileAttributesW(at.c_str()) == INVALID_FILE_ATTRIBUTES; at = at.parent_path()) {
+        if (!IsMissing(::GetLastError()))
+            Fail("cannot inspect", at);
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+        if (!::CreateDirectoryW(at->c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            Fail("cannot make the folder", *at);
+    }
+}
+
 bool IsReadOnly(const std::filesystem::path& file)
 {
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
@@ -393,7 +469,14 @@ void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes,
             RefuseNonRegular(file);
         attributes = info.dwFileAttributes;
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            throw TFileError("read-only file: " + DisplayPath(file));
+            throw TFileError("kept the read-only file", file, TFileFault::ReadOnly);
+    }
+    if (const std::optional<TSystemError> refused = io.NewFilesRefusedBeside(file)) {
+        if (!exists)
+            Fail("cannot create a file beside", file, *refused);
+        if (!RetryWhileShared([&] { return OverwriteInPlace(file, bytes, io); }))
+            Fail("cannot open for writing", file);
+        return;
     }
 
     RemoveLeftoverTemporaries(file);

@@ -2,19 +2,23 @@
 
 #include <utility>
 
-TIniFile::TIniFile(const std::filesystem::path& file, TFileIo& io) : io_(io)
+TIniFile::TIniFile(const std::filesystem::path& file, TFileIo& io) : TIniFile(file, file, io) {}
+
+TIniFile::TIniFile(const std::filesystem::path& readFrom, const std::filesystem::path& writeTo, TFileIo& io)
+    : io_(io)
 {
-    if (file.empty())
-        throw TFileError("the settings file's path is unknown");
-    file_ = FollowLinks(file);
+    if (readFrom.empty() || writeTo.empty())
+        throw TFileError("cannot tell where the settings file is", {}, TFileFault::UnknownPath);
+    file_ = FollowLinks(readFrom);
+    target_ = readFrom == writeTo ? file_ : FollowLinks(writeTo);
     auto bytes = ReadRegularFile(file_, io_);
     if (!bytes)
         return;
     existed_ = true;
     auto decoded = DecodeText(std::move(*bytes));
     if (!decoded)
-        throw TFileError("settings file is not text in the encoding its byte-order mark names: " +
-                         DisplayPath(file_));
+        throw TFileError("refused, not text in the encoding its byte-order mark names:", file_,
+                         TFileFault::NotText);
     encoding_ = decoded->encoding;
     text_ = TIniText(std::move(decoded->text));
 }
@@ -35,18 +39,18 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
 
 void TIniFile::CheckWritable() const
 {
-    if (IsReadOnly(file_))
-        throw TFileError("read-only settings file: " + DisplayPath(file_));
+    if (IsReadOnly(target_))
+        throw TFileError("kept the read-only settings file", target_, TFileFault::ReadOnly);
 }
 
 void TIniFile::UpdateFile()
 {
     if (!text_.Changed()) {
-        RemoveLeftoverTemporaries(file_);
+        RemoveLeftoverTemporaries(target_);
         return;
     }
     const auto bytes = EncodeText(encoding_, text_.Bytes());
     if (!bytes)
-        throw TFileError("settings text cannot be written in the file's encoding: " + DisplayPath(file_));
-    ReplaceFileBytes(file_, *bytes, io_);
+        throw TFileError("cannot write the settings in the encoding of", file_, TFileFault::NotText);
+    ReplaceFileBytes(target_, *bytes, io_);
 }

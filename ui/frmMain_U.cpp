@@ -1,21 +1,20 @@
 #include "frmMain_U.h"
 #include "ui_frmMain_U.h"
 
+#include "CaptionFit.h"
+#include "DesignScale.h"
 #include "LinkOpener.h"
 #include "MessageBoxReporter.h"
 #include "Pictures.h"
 #include "ProgramSetup.h"
+#include "ReadableColours.h"
+#include "ScreenPlace.h"
 #include "SecretClipboard.h"
-#include "WindowPlace.h"
 #include "frmAbout_U.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
-#include <QStyle>
-
-#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
@@ -31,11 +30,6 @@ QString FromUtf16(std::u16string_view text)
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-TRect RectOf(const QRect& rect)
-{
-    return {rect.left(), rect.top(), rect.width(), rect.height()};
-}
-
 }  // namespace
 
 bool PlatformKnowsWindowPositions(const QString& platformName)
@@ -43,10 +37,10 @@ bool PlatformKnowsWindowPositions(const QString& platformName)
     return !platformName.startsWith(QLatin1String("wayland"));
 }
 
-TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
+TfrmMain::TfrmMain(TSettingsFiles settingsFiles, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TfrmMain>()),
-      settingsFile_(std::move(settingsFile)),
+      settingsFiles_(std::move(settingsFiles)),
       ownReporter_(std::make_unique<TMessageBoxReporter>(this)),
       reporter_(*ownReporter_),
       ownLinks_(std::make_unique<TDesktopLinkOpener>()),
@@ -55,11 +49,11 @@ TfrmMain::TfrmMain(std::filesystem::path settingsFile, QWidget* parent)
     Setup(MakeSystemRandomSource);
 }
 
-TfrmMain::TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLinkOpener& links,
+TfrmMain::TfrmMain(TSettingsFiles settingsFiles, TReporter& reporter, TLinkOpener& links,
                    TRandomSourceFactory randomSource, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TfrmMain>()),
-      settingsFile_(std::move(settingsFile)),
+      settingsFiles_(std::move(settingsFiles)),
       reporter_(reporter),
       links_(links)
 {
@@ -79,10 +73,12 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     ui->BitBtn1->setIcon(GenerateIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    ScaleDesignToFontDpi(this);
     setFixedSize(size());
-    FitLabels();
+    FitCaptions(this);
+    colours_ = new TReadableColours(this);
     BindBoxes();
-    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFile_, std::move(randomSource));
+    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFiles_, std::move(randomSource));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
     connect(ui->Label2, &TLinkLabel::clicked, this, &TfrmMain::Label2Click);
     connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) { form_->LengthValueChanged(value); });
@@ -91,16 +87,6 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     // may be ended at any moment: the window closes then, as it would at the user's close.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
     FormCreate();
-}
-
-// Labels size themselves to their text, so a fallback font wider than the designed one does not
-// cut a caption off.
-void TfrmMain::FitLabels()
-{
-    for (QLabel* label : {ui->Label1, static_cast<QLabel*>(ui->Label2)}) {
-        const QSize hint = label->sizeHint();
-        label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
-    }
 }
 
 void TfrmMain::BindBoxes()
@@ -177,11 +163,11 @@ void TfrmMain::ShowStrength(const TStrengthText& strength)
     QLabel& label = *ui->LabelStrength;
     label.setText(FromUtf8(strength.text));
     label.setToolTip(FromUtf8(strength.hint));
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText,
-                     strength.colour ? QColor(strength.colour->red, strength.colour->green, strength.colour->blue)
-                                     : label.parentWidget()->palette().color(QPalette::WindowText));
-    label.setPalette(palette);
+    FitCaption(&label);
+    std::optional<QColor> colour;
+    if (strength.colour)
+        colour = QColor(strength.colour->red, strength.colour->green, strength.colour->blue);
+    colours_->SetDesigned(&label, colour);
 }
 
 void TfrmMain::ShowPassword(std::u16string_view password)
@@ -226,20 +212,7 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
     return TPoint{frameGeometry().left(), frameGeometry().top()};
 }
 
-// Before the window is first shown its frame is not known yet; the style's title bar height
-// stands in for what the frame adds above the client area.
 void TfrmMain::PlaceWindow(TPoint position)
 {
-    std::vector<TRect> workAreas;
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        workAreas.push_back(RectOf(primary->availableGeometry()));
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen())
-            workAreas.push_back(RectOf(screen->availableGeometry()));
-    }
-    const QRect frame = frameGeometry();
-    const int titleBar = std::max(frame.height() - height(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const int frameWidth = std::max(frame.width(), width());
-    const TPoint place = WholePlace({position.left, position.top, frameWidth, height() + titleBar}, workAreas);
-    move(place.left, place.top);
+    PlaceWhole(this, {position.left, position.top});
 }

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class TLinkOpener;
+class TReadableColours;
 
 namespace Ui {
 class TfrmMain;
@@ -23,11 +24,11 @@ class TfrmMain : public QWidget, private TMainView {
     Q_OBJECT
 
 public:
-    // Reads the settings from `settingsFile` and reports failures through message boxes.
-    explicit TfrmMain(std::filesystem::path settingsFile, QWidget* parent = nullptr);
+    // Reads the settings from `settingsFiles` and reports failures through message boxes.
+    explicit TfrmMain(TSettingsFiles settingsFiles, QWidget* parent = nullptr);
     // The same with other ways of telling the user, of opening the About window's links and of making
     // the random source ready.
-    TfrmMain(std::filesystem::path settingsFile, TReporter& reporter, TLinkOpener& links,
+    TfrmMain(TSettingsFiles settingsFiles, TReporter& reporter, TLinkOpener& links,
              TRandomSourceFactory randomSource, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -45,7 +46,6 @@ private:
     void FormCreate() { form_->FormCreate(); }
     void FormClose() { form_->FormClose(); }
     void BindBoxes();
-    void FitLabels();
 
     QCheckBox* Box(TBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
 
@@ -64,12 +64,13 @@ private:
     void PlaceWindow(TPoint position) override;
 
     std::unique_ptr<Ui::TfrmMain> ui;
-    std::filesystem::path settingsFile_;
+    TSettingsFiles settingsFiles_;
     std::unique_ptr<TReporter> ownReporter_;
     TReporter& reporter_;
     std::unique_ptr<TLinkOpener> ownLinks_;
     TLinkOpener& links_;
     std::array<QCheckBox*, BoxCount> boxes_{};
+    TReadableColours* colours_ = nullptr;  // owned by the window
     std::unique_ptr<TMainForm> form_;
 };
 

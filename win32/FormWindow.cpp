@@ -7,8 +7,6 @@
 #include <commctrl.h>
 #include <initguid.h>  // defines the accessibility GUIDs below in this file
 #include <oleacc.h>
-#include <uxtheme.h>
-#include <vssym32.h>
 
 #include <algorithm>
 
@@ -16,7 +14,6 @@ namespace {
 
 constexpr int FirstControlId = 1000;
 constexpr int FirstUpDownId = 2000;
-constexpr int CheckBoxGap = 4;  // between a check box's glyph and its caption, at 96 dpi
 
 using TGetDpiForWindow = UINT(WINAPI*)(HWND);
 using TGetDpiForSystem = UINT(WINAPI*)();
@@ -47,11 +44,6 @@ void NameForScreenReaders(HWND control, const wchar_t* name)
 std::wstring WindowText(const TControlRow& row, const std::wstring& text)
 {
     return row.kind == TControlKind::Link ? L"<a>" + text + L"</a>" : text;
-}
-
-COLORREF ColourOf(const TRowColour& colour)
-{
-    return RGB(colour.red, colour.green, colour.blue);
 }
 
 const wchar_t* ClassOf(TControlKind kind)
@@ -105,26 +97,6 @@ DWORD StyleOf(const TControlRow& row)
     return style;
 }
 
-// uxtheme.dll is not one of the KnownDLLs: the themed check box's functions come from the system
-// folder, and without them the boxes keep the classic look.
-struct TThemeFunctions {
-    template <typename TFunction>
-    static TFunction Load(const char* name)
-    {
-        return SystemFunction<TFunction>(L"uxtheme.dll", name);
-    }
-    decltype(&GetWindowTheme) getWindowTheme = Load<decltype(&GetWindowTheme)>("GetWindowTheme");
-    decltype(&GetThemePartSize) getThemePartSize = Load<decltype(&GetThemePartSize)>("GetThemePartSize");
-    decltype(&DrawThemeBackground) drawThemeBackground =
-        Load<decltype(&DrawThemeBackground)>("DrawThemeBackground");
-};
-
-const TThemeFunctions& Theme()
-{
-    static const TThemeFunctions functions;
-    return functions;
-}
-
 }  // namespace
 
 UINT WindowDpi(HWND hwnd)
@@ -143,9 +115,10 @@ UINT SystemDpi()
     return dpi ? dpi : 96;
 }
 
-TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass)
+TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass, TShell& shell)
     : table_(row),
       windowClass_(windowClass),
+      shell_(shell),
       controls_(row.controls.size()),
       upDowns_(row.controls.size()),
       colours_(row.controls.size()),
@@ -158,7 +131,7 @@ TFormWindow::TFormWindow(const TFormTable& row, const wchar_t* windowClass)
         bounds_.push_back({control.x, control.y, control.x + control.width, control.y + control.height});
         const std::size_t index = bounds_.size() - 1;
         if (control.colour.set)
-            colours_[index] = ColourOf(control.colour);
+            colours_[index] = TColour{control.colour.red, control.colour.green, control.colour.blue};
         hints_[index] = control.hint;
     }
 }
@@ -232,12 +205,14 @@ void TFormWindow::Create(HWND owner, DWORD style, DWORD exStyle)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = windowClass_;
+    // Shared icons: the system keeps one of each, however often a window of the class is made.
     windowClass.hIcon = LoadIconW(windowClass.hInstance, L"PASSGEN");
     windowClass.hIconSm =
         static_cast<HICON>(LoadImageW(windowClass.hInstance, L"PASSGEN", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
     RegisterClassExW(&windowClass);  // fails harmlessly when a window of the class was made before
 
+    ReadColourScheme();
     // Made at its size for the DPI it most likely opens at, so that it need not be sized twice.
     dpi_ = SystemDpi();
     SIZE frame = FrameSize(style, exStyle);
@@ -450,25 +425,6 @@ SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) cons
     return {Unscale(size.cx), Unscale(size.cy)};
 }
 
-LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
-{
-    HWND box = Control(name);
-    HDC dc = GetDC(box);
-    const SIZE glyph = CheckBoxGlyph(box, dc, CBS_UNCHECKEDNORMAL);
-    ReleaseDC(box, dc);
-    return Unscale(glyph.cx + Scale(CheckBoxGap));
-}
-
-// The check box glyph's size in the theme, or the classic one's where there is no theme.
-SIZE TFormWindow::CheckBoxGlyph(HWND box, HDC dc, int state) const
-{
-    SIZE glyph{Scale(13), Scale(13)};
-    const TThemeFunctions& ux = Theme();
-    if (HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr)
-        ux.getThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
-    return glyph;
-}
-
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
 {
     if (RowOf(name).kind == TControlKind::Link)
@@ -514,150 +470,11 @@ void TFormWindow::ShowPicture(std::size_t index)
                  reinterpret_cast<LPARAM>(enabled ? picture.normal : picture.disabled));
 }
 
-void TFormWindow::SetTextColour(std::string_view name, std::optional<COLORREF> colour)
+void TFormWindow::SetTextColour(std::string_view name, std::optional<TColour> colour)
 {
     const std::size_t index = Index(name);
     colours_[index] = colour;
     InvalidateRect(controls_[index], nullptr, TRUE);
-}
-
-LRESULT TFormWindow::ColourControl(HDC dc, HWND control, bool edit)
-{
-    const TControlRow* row = RowOf(control);
-    if (row) {
-        const auto colour = colours_[static_cast<std::size_t>(row - table_.controls.data())];
-        if (colour && IsWindowEnabled(control))
-            SetTextColor(dc, *colour);
-    }
-    const int background = row && row->kind == TControlKind::Memo ? COLOR_MENU
-                           : edit                                 ? COLOR_WINDOW
-                                                                  : COLOR_BTNFACE;
-    SetBkColor(dc, GetSysColor(background));
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
-}
-
-// With visual styles on, a check box draws its caption in the theme's colour whatever its parent
-// says; so a themed check box is drawn here, glyph from the theme and caption in its own colour.
-std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
-{
-    if (draw.dwDrawStage != CDDS_PREPAINT)
-        return std::nullopt;
-    HWND box = draw.hdr.hwndFrom;
-    const TThemeFunctions& ux = Theme();
-    HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr;
-    if (!theme)
-        return CDRF_DODEFAULT;  // the classic look takes the colour from WM_CTLCOLORSTATIC
-    const TControlRow& row = *RowOf(box);
-    const bool enabled = IsWindowEnabled(box);
-    const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    int state = checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL;
-    if (!enabled)
-        state += CBS_UNCHECKEDDISABLED - CBS_UNCHECKEDNORMAL;
-    else if (draw.uItemState & CDIS_SELECTED)
-        state += CBS_UNCHECKEDPRESSED - CBS_UNCHECKEDNORMAL;
-    else if (draw.uItemState & CDIS_HOT)
-        state += CBS_UNCHECKEDHOT - CBS_UNCHECKEDNORMAL;
-
-    HDC dc = draw.hdc;
-    RECT area = draw.rc;
-    // Every box lies on the window's plain face (group boxes paint theirs the same colour), so its
-    // background is that colour; asking the window to paint beneath it would cost two messages a box.
-    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const SIZE glyph = CheckBoxGlyph(box, dc, state);
-    const int middle = (area.top + area.bottom) / 2;
-    RECT glyphRect{area.left, middle - glyph.cy / 2, area.left + glyph.cx, middle - glyph.cy / 2 + glyph.cy};
-    ux.drawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
-
-    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
-    const COLORREF colour =
-        !enabled ? GetSysColor(COLOR_GRAYTEXT) : colours_[index].value_or(GetSysColor(COLOR_BTNTEXT));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
-    SetTextColor(dc, colour);
-    SetBkMode(dc, TRANSPARENT);
-    const bool wrap = Has(row.flags, TControlFlag::WordWrap);
-    const UINT format = DT_NOPREFIX | DT_LEFT | (wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
-    RECT text{glyphRect.right + Scale(CheckBoxGap), area.top, area.right, area.bottom};
-    RECT measured = text;
-    DrawTextW(dc, row.text, -1, &measured, format | DT_CALCRECT);
-    if (wrap)
-        OffsetRect(&measured, 0, (text.bottom - text.top - (measured.bottom - measured.top)) / 2);
-    else
-        OffsetRect(&measured, 0, middle - (measured.top + measured.bottom) / 2);
-    DrawTextW(dc, row.text, -1, wrap ? &measured : &text, format);
-    if ((draw.uItemState & CDIS_FOCUS) && !(SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
-        InflateRect(&measured, 1, 0);
-        IntersectRect(&measured, &measured, &area);
-        DrawFocusRect(dc, &measured);
-    }
-    SelectObject(dc, oldFont);
-    return CDRF_SKIPDEFAULT;
-}
-
-// A group box's caption in its designed colour: drawn here, as a themed group box would ignore it.
-void TFormWindow::PaintGroupBox(HWND groupBox)
-{
-    const TControlRow& row = *RowOf(groupBox);
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(groupBox, &paint);
-    RECT area;
-    GetClientRect(groupBox, &area);
-    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
-    TEXTMETRICW metrics;
-    GetTextMetricsW(dc, &metrics);
-    RECT frame = area;
-    frame.top += metrics.tmHeight / 2;
-    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-    RECT caption{area.left + Scale(8), area.top, area.right - Scale(8), area.top + metrics.tmHeight};
-    DrawTextW(dc, row.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
-    InflateRect(&caption, Scale(2), 0);
-    FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
-    InflateRect(&caption, -Scale(2), 0);
-    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
-    SetTextColor(dc, IsWindowEnabled(groupBox) ? colours_[index].value_or(GetSysColor(COLOR_BTNTEXT))
-                                               : GetSysColor(COLOR_GRAYTEXT));
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, row.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
-    SelectObject(dc, oldFont);
-    EndPaint(groupBox, &paint);
-}
-
-// A link in its designed face, weight, underline and colour, which the SysLink control would draw in
-// the system's link colour and its own underline. The control itself still answers the mouse, the
-// keyboard and screen readers, which hear a link.
-void TFormWindow::PaintLink(HWND link, HDC dc)
-{
-    const TControlRow& row = *RowOf(link);
-    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
-    RECT area;
-    GetClientRect(link, &area);
-    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
-    SetTextColor(dc, IsWindowEnabled(link) ? colours_[index].value_or(GetSysColor(COLOR_HOTLIGHT))
-                                           : GetSysColor(COLOR_GRAYTEXT));
-    SetBkMode(dc, TRANSPARENT);
-    const wchar_t* text = linkTexts_[index].c_str();
-    constexpr UINT format = DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP;
-    RECT measured = area;
-    DrawTextW(dc, text, -1, &measured, format | DT_CALCRECT);
-    DrawTextW(dc, text, -1, &area, format);
-    if (GetFocus() == link && !(SendMessageW(link, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
-        InflateRect(&measured, 1, 0);
-        IntersectRect(&measured, &measured, &area);
-        DrawFocusRect(dc, &measured);
-    }
-    SelectObject(dc, oldFont);
-}
-
-void TFormWindow::PaintPanels(HDC dc)
-{
-    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
-        if (table_.controls[i].kind != TControlKind::Panel)
-            continue;
-        RECT r = bounds_[i];
-        r = {Scale(r.left), Scale(r.top), Scale(r.right), Scale(r.bottom)};
-        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-    }
 }
 
 void TFormWindow::KeepFocus()
@@ -827,6 +644,9 @@ LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
                                      : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0));
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+        case WM_THEMECHANGED: FollowColours(); break;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
             const RECT& suggested = *reinterpret_cast<RECT*>(lParam);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormTable.h"
+#include "ReadableColour.h"
 
 #include <map>
 #include <optional>
@@ -13,10 +14,13 @@
 
 #include <commctrl.h>
 
+class TShell;
+
 // A top-level window built from a form's table: one native control per entry (panels are drawn
 // by the window itself), all children of the window, placed and lettered at the window's DPI.
 // It draws what the stock controls cannot with visual styles on: the designed text colours of
 // group box captions and check boxes, the links' faces and colours, and the panels' raised frames.
+// Every text is drawn in a colour that reads on what it is drawn on (ReadableColour).
 class TFormWindow {
 public:
     TFormWindow(const TFormWindow&) = delete;
@@ -34,7 +38,7 @@ public:
     int Scale(int pixels) const;
 
 protected:
-    TFormWindow(const TFormTable& row, const wchar_t* windowClass);
+    TFormWindow(const TFormTable& row, const wchar_t* windowClass, TShell& shell);
     virtual ~TFormWindow();
 
     // Makes the window and its controls, sized for the DPI of the monitor it opens on.
@@ -50,6 +54,7 @@ protected:
         return std::nullopt;
     }
 
+    TShell& Shell() const { return shell_; }
     const TControlRow& RowOf(std::string_view name) const;
     int IdOf(std::string_view name) const;  // the control's id in WM_COMMAND and WM_NOTIFY
     // The table entry whose control this is, or nullptr.
@@ -57,7 +62,8 @@ protected:
 
     // A control's text; a link's is all one link.
     void SetText(std::string_view name, const std::wstring& text);
-    void SetTextColour(std::string_view name, std::optional<COLORREF> colour);
+    // A control's designed text colour; none for the system's.
+    void SetTextColour(std::string_view name, std::optional<TColour> colour);
     void SetHint(std::string_view name, const std::wstring& hint);
     // A push button's picture and its greyed one for while the button is disabled: icon resources
     // with an image per DPI step.
@@ -91,31 +97,41 @@ private:
     void PlaceControl(std::size_t index, bool repaint);
     // A length at the window's DPI in the table's 96-dpi layout, rounded up.
     int Unscale(int pixels) const;
-    SIZE CheckBoxGlyph(HWND box, HDC dc, int state) const;
     void Layout();
     void CreateTooltips();
     HFONT FontOf(const TControlRow& row);
     void AddTool(HWND control, const std::wstring& hint);
+    void LoadPicture(std::size_t index);
+    HICON PictureIcon(const wchar_t* name) const;
+    void ShowPicture(std::size_t index);
+
+    // Painting, in FormPainting.cpp: what the stock controls would draw in the wrong colours.
+    // The colour a control's text is drawn in on the system colour `background`; `system` is the
+    // system colour for its kind of text.
+    COLORREF TextColour(std::size_t index, int system, int background) const;
+    void ReadColourScheme();
+    // Takes in a change of the system's colours or high contrast and draws the window anew.
+    void FollowColours();
+    SIZE CheckBoxGlyph(HWND box, HDC dc, int state) const;
     LRESULT ColourControl(HDC dc, HWND control, bool edit);
     std::optional<LRESULT> DrawCheckBox(NMCUSTOMDRAW& draw);
     void PaintGroupBox(HWND groupBox);
     void PaintLink(HWND link, HDC dc);
-    void LoadPicture(std::size_t index);
-    HICON PictureIcon(const wchar_t* name) const;
-    void ShowPicture(std::size_t index);
     void PaintPanels(HDC dc);
 
     const TFormTable& table_;
     const wchar_t* windowClass_;
+    TShell& shell_;
+    TColourScheme scheme_ = TColourScheme::Ordinary;
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     UINT dpi_ = 96;
     mutable HDC measuring_ = nullptr;  // a memory DC for measuring texts
-    HWND focused_ = nullptr;  // the control that had the focus when the window was last deactivated
+    HWND focused_ = nullptr;           // the control that had the focus when the window was last deactivated
     std::vector<HWND> controls_;
     std::vector<HWND> upDowns_;
-    std::vector<RECT> bounds_;  // at 96 dpi, as designed unless moved
-    std::vector<std::optional<COLORREF>> colours_;
+    std::vector<RECT> bounds_;                     // at 96 dpi, as designed unless moved
+    std::vector<std::optional<TColour>> colours_;  // as designed or set
     std::vector<std::wstring> hints_;
     std::vector<std::wstring> linkTexts_;  // a link's text without the SysLink markup
     struct TPicture {

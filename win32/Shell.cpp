@@ -30,6 +30,14 @@ public:
         if (shellExecute && UseCom())
             shellExecute(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
+
+    bool HighContrast() const override
+    {
+        HIGHCONTRASTW contrast{};
+        contrast.cbSize = sizeof contrast;
+        return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+               (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    }
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ExecutablePath.h"
+#include "SettingsFiles.h"
 #include "ProcessGuard.h"
 #include "Shell.h"
 #include "frmMain_U.h"
@@ -14,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
                                   ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
-    TfrmMain window(ProgramSettingsPath(), DesktopShell());
+    TfrmMain window(ProgramSettingsFiles(), DesktopShell());
     frmMain = &window;
     ShowWindow(window.Handle(), show);
     UpdateWindow(window.Handle());

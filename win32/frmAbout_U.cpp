@@ -3,6 +3,7 @@
 #include "AboutTexts.h"
 #include "Shell.h"
 #include "WideText.h"
+#include "WindowPlacing.h"
 #include "frmAbout_U.form.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ std::wstring MemoText()
 }  // namespace
 
 TfrmAbout::TfrmAbout(HWND owner, TShell& shell)
-    : TFormWindow(frmAbout_U_Form::Form, WindowClass), owner_(owner), shell_(shell)
+    : TFormWindow(frmAbout_U_Form::Form, WindowClass, shell), owner_(owner)
 {
     Create(owner, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME);
     SetText("Label4", Wide(AboutTexts::WithVersion(Utf8(RowOf("Label4").text))));
@@ -70,8 +71,7 @@ void TfrmAbout::CentreOver(HWND owner)
     GetWindowRect(Handle(), &self);
     const int width = self.right - self.left;
     const int height = self.bottom - self.top;
-    SetWindowPos(Handle(), nullptr, (over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, 0,
-                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWhole(Handle(), {(over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2});
 }
 
 void TfrmAbout::ShowModal()
@@ -126,15 +126,15 @@ std::optional<LRESULT> TfrmAbout::HandleMessage(UINT message, WPARAM wParam, LPA
 
 void TfrmAbout::LabelWWWClick()
 {
-    shell_.OpenLink(Wide(AboutTexts::HomeUrl()));
+    Shell().OpenLink(Wide(AboutTexts::HomeUrl()));
 }
 
 void TfrmAbout::Label2Click()
 {
-    shell_.OpenLink(Wide(AboutTexts::IssuesUrl()));
+    Shell().OpenLink(Wide(AboutTexts::IssuesUrl()));
 }
 
 void TfrmAbout::LabelMailClick()
 {
-    shell_.OpenLink(Wide(AboutTexts::MailUrl()));
+    Shell().OpenLink(Wide(AboutTexts::MailUrl()));
 }

@@ -2,13 +2,11 @@
 
 #include "FormWindow.h"
 
-class TShell;
-
 // The About window on the Win32 API, built from ui/frmAbout_U.ui's table: the program's name and
 // version, its description and three links handed to the shell.
 class TfrmAbout final : public TFormWindow {
 public:
-    // Makes the window, hidden, centred over its owner.
+    // Makes the window, hidden, centred over its owner as far as it stays whole on the screen.
     TfrmAbout(HWND owner, TShell& shell);
     ~TfrmAbout() override;
 
@@ -26,7 +24,6 @@ private:
     void LabelMailClick();
 
     HWND owner_;
-    TShell& shell_;
     bool closed_ = false;
 };
 

@@ -5,14 +5,13 @@
 #include "SecureWipe.h"
 #include "Shell.h"
 #include "WideText.h"
-#include "WindowPlace.h"
+#include "WindowPlacing.h"
 #include "frmAbout_U.h"
 #include "frmMain_U.form.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <vector>
 
 TfrmMain* frmMain = nullptr;
 
@@ -22,6 +21,9 @@ constexpr wchar_t WindowClass[] = L"TfrmMain";
 // Posted when focus has moved from a box to another control of the window: the box's exit rule
 // runs once the move is complete, so a rule that disables controls never meets focus half-way.
 constexpr UINT WM_BOXEXIT = WM_APP + 1;
+// Posted by the link's click: the About window's modal loop runs once the link's notification has
+// returned, so closing the main window meanwhile never destroys the link inside its own handler.
+constexpr UINT WM_OPENABOUT = WM_APP + 2;
 
 constexpr const TControlRow& Length = FindControl(frmMain_U_Form::Form, "SpinEdit1");
 static_assert(Length.minimum == MinLength && Length.maximum == MaxLength && Length.value == DefaultLength,
@@ -41,37 +43,16 @@ std::u16string DecimalPoint()
     return Utf16(separator);
 }
 
-TRect RectOf(const RECT& r)
-{
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-// Collects the monitors' work areas, the primary's first.
-BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM workAreas)
-{
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(monitor, &info))
-        return TRUE;
-    auto& areas = *reinterpret_cast<std::vector<TRect>*>(workAreas);
-    const TRect area = RectOf(info.rcWork);
-    if (info.dwFlags & MONITORINFOF_PRIMARY)
-        areas.insert(areas.begin(), area);
-    else
-        areas.push_back(area);
-    return TRUE;
-}
-
 }  // namespace
 
-TfrmMain::TfrmMain(std::filesystem::path settingsFile, TShell& shell, TRandomSourceFactory randomSource)
-    : TFormWindow(frmMain_U_Form::Form, WindowClass), shell_(shell)
+TfrmMain::TfrmMain(TSettingsFiles settingsFiles, TShell& shell, TRandomSourceFactory randomSource)
+    : TFormWindow(frmMain_U_Form::Form, WindowClass, shell)
 {
     Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     FitCaptions();
     BindBoxes();
     SetPicture("BitBtn1", L"GENERATE", L"GENERATE_DISABLED");
-    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFile),
+    form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), std::move(settingsFiles),
                                         std::move(randomSource));
     form_->FormCreate();
 }
@@ -158,16 +139,21 @@ std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPAR
         case WM_NOTIFY: return Notify(*reinterpret_cast<NMHDR*>(lParam));
         case DM_GETDEFID: return MAKELRESULT(IdOf("BitBtn1"), DC_HASDEFID);
         case WM_BOXEXIT: form_->BoxExit(static_cast<TBox>(wParam)); return 0;
+        case WM_OPENABOUT: form_->Label2Click(); return 0;
         case WM_CLOSE:
             form_->FormClose();
             DestroyWindow(Handle());
             return 0;
-        // The session ends (log-off, shutdown) once every program has answered: the process may be
-        // ended as soon as this returns, so the settings are saved here, as a close saves them.
+        // The session ends (log-off, shutdown) once every program has answered, or the Restart
+        // Manager asks the program to end (ENDSESSION_CLOSEAPP) so that an installer can replace
+        // its files: the settings are saved, as a close saves them, and the program ends. At a
+        // log-off the process may be ended as soon as this returns.
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
-            if (wParam)
+            if (wParam) {
                 form_->FormClose();
+                DestroyWindow(Handle());
+            }
             return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         default: return std::nullopt;
@@ -204,7 +190,7 @@ LRESULT TfrmMain::Notify(NMHDR& header)
         return TRUE;  // the box's text is the value; the up-down keeps no position of its own
     }
     if (header.hwndFrom == Control("Label2") && (header.code == NM_CLICK || header.code == NM_RETURN))
-        form_->Label2Click();
+        PostMessageW(Handle(), WM_OPENABOUT, 0, 0);
     return 0;
 }
 
@@ -261,10 +247,7 @@ void TfrmMain::ShowStrength(const TStrengthText& strength)
     shownStrength_ = strength;
     SetWindowTextW(Control("LabelStrength"), Wide(strength.text).c_str());
     SetHint("LabelStrength", Wide(strength.hint));
-    std::optional<COLORREF> colour;
-    if (strength.colour)
-        colour = RGB(strength.colour->red, strength.colour->green, strength.colour->blue);
-    SetTextColour("LabelStrength", colour);
+    SetTextColour("LabelStrength", strength.colour);
 }
 
 void TfrmMain::ShowPassword(std::u16string_view password)
@@ -288,18 +271,18 @@ void TfrmMain::SetGenerateEnabled(bool enabled)
 // A plain message carries the window's title as its caption.
 void TfrmMain::ShowMessage(std::string_view text)
 {
-    shell_.ShowMessageBox(Handle(), Wide(text), Table().title, MB_OK);
+    Shell().ShowMessageBox(Handle(), Wide(text), Table().title, MB_OK);
 }
 
 void TfrmMain::ShowWarning(std::string_view caption, std::string_view text)
 {
-    shell_.ShowMessageBox(Handle(), Wide(text), Wide(caption), MB_OK | MB_ICONWARNING);
+    Shell().ShowMessageBox(Handle(), Wide(text), Wide(caption), MB_OK | MB_ICONWARNING);
 }
 
 // A fresh About window each time, modal over this one, and gone once it is closed.
 void TfrmMain::OpenAbout()
 {
-    TfrmAbout about(Handle(), shell_);
+    TfrmAbout about(Handle(), Shell());
     frmAbout = &about;
     about.ShowModal();
     frmAbout = nullptr;
@@ -326,11 +309,5 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
 
 void TfrmMain::PlaceWindow(TPoint position)
 {
-    std::vector<TRect> workAreas;
-    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&workAreas));
-    RECT frame;
-    GetWindowRect(Handle(), &frame);
-    const TPoint place =
-        WholePlace({position.left, position.top, frame.right - frame.left, frame.bottom - frame.top}, workAreas);
-    SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWhole(Handle(), position);
 }

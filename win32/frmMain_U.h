@@ -7,14 +7,12 @@
 #include <filesystem>
 #include <memory>
 
-class TShell;
-
 // The main window on the Win32 API: built from ui/frmMain_U.ui's table, it hands the user's
 // events to the window's logic (TMainForm) and shows what the logic tells it.
 class TfrmMain final : public TFormWindow, private TMainView {
 public:
     // Makes the window and its controls and runs FormCreate; the window is shown by the caller.
-    TfrmMain(std::filesystem::path settingsFile, TShell& shell,
+    TfrmMain(TSettingsFiles settingsFiles, TShell& shell,
              TRandomSourceFactory randomSource = MakeSystemRandomSource);
     ~TfrmMain() override;
 
@@ -46,7 +44,6 @@ private:
     std::optional<TPoint> WindowPosition() const override;
     void PlaceWindow(TPoint position) override;
 
-    TShell& shell_;
     std::array<HWND, BoxCount> boxes_{};
     bool showingLength_ = false;
     std::optional<TStrengthText> shownStrength_;

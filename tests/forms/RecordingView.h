@@ -3,6 +3,7 @@
 #include "MainView.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,12 @@ public:
         return true;
     }
     void SetGenerateEnabled(bool enabled) override { generateEnabled = enabled; }
-    void ShowMessage(std::string_view text) override { messages.push_back({false, {}, std::string(text)}); }
+    void ShowMessage(std::string_view text) override
+    {
+        messages.push_back({false, {}, std::string(text)});
+        if (whileMessageShows)
+            whileMessageShows();
+    }
     void ShowWarning(std::string_view caption, std::string_view text) override
     {
         messages.push_back({true, std::string(caption), std::string(text)});
@@ -65,6 +71,7 @@ public:
     bool clipboardBusy = false;  // another program holds the clipboard
     bool generateEnabled = true;
     std::vector<TMessage> messages;
+    std::function<void()> whileMessageShows;  // what happens while a message box waits for its OK
     int aboutOpened = 0;
     std::optional<TPoint> position = TPoint{};  // nothing: the platform cannot tell
     std::vector<TPoint> placedAt;

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +17,12 @@ using enum TBox;
 
 const std::string ReadFailed = "#204 Невозможно прочитать файл конфигурации!  ";
 const std::string WriteFailed = "#203 Невозможно сохранить файл конфигурации!  ";
+
+// A numbered message's first line, its own text; the second names the file and the system's reason.
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
 
 // Hands out a fixed byte over and over: enough for the logic, which does not judge randomness.
 class TSteadySource final : public TRandomSource {
@@ -252,9 +259,40 @@ TEST_F(MainFormTest, AFailedLoadShowsItsNumberedMessageAndLogsTheCause)
 {
     std::filesystem::create_directory(File());  // a folder where the file should be
     const std::string log = StandardErrorOf([&] { Create(); });
-    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", ReadFailed}}));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_FALSE(view.messages[0].warning);
+    const std::string fileLine = ReadFailed + "\n" + File().string() + " — ";
+    EXPECT_EQ(view.messages[0].text.substr(0, fileLine.size()), fileLine);
+    EXPECT_GT(view.messages[0].text.size(), fileLine.size());  // the system's reason
     EXPECT_NE(log.find(File().string()), std::string::npos) << log;
     EXPECT_EQ(view.placedAt, (std::vector<TPoint>{{50, 50}}));  // the state reached so far
+}
+
+// The session may end while the read failure's message waits, before the window has been placed:
+// the save then leaves the file's position, which was never read, as it stands.
+TEST_F(MainFormTest, ASessionEndingBeforeTheWindowIsPlacedKeepsTheStoredPosition)
+{
+    class TFirstReadFails final : public TFileIo {
+    public:
+        bool ReadAll(TNativeFile file, std::string& bytes) override
+        {
+            return std::exchange(failed_, true) && TFileIo::ReadAll(file, bytes);
+        }
+
+    private:
+        bool failed_ = false;
+    } firstReadFails;
+    io = &firstReadFails;
+    const std::string stored = "[Form]\nTop=300\nLeft=400\n[Checked]\nSpinEdit1=20\n";
+    WriteSettings(stored);
+    view.position = TPoint{0, 0};  // where the window stands before it is placed
+    view.whileMessageShows = [&] {
+        view.lengthText = u"12";  // the user's own change, kept
+        form->FormClose();
+    };
+    Create();
+    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", ReadFailed}}));
+    EXPECT_EQ(ReadSettings(), "[Form]\nTop=300\nLeft=400\n[Checked]\nSpinEdit1=12\n");
 }
 
 TEST_F(MainFormTest, AFailedSaveShowsItsNumberedMessageOnceAndLogsTheCause)
@@ -265,7 +303,8 @@ TEST_F(MainFormTest, AFailedSaveShowsItsNumberedMessageOnceAndLogsTheCause)
         form->FormClose();
         form->FormClose();
     });
-    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", WriteFailed}}));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(FirstLine(view.messages[0].text), WriteFailed);
     EXPECT_NE(log.find("cannot save the settings"), std::string::npos) << log;
     EXPECT_NE(log.find(File().string()), std::string::npos) << log;
 }
@@ -329,7 +368,7 @@ TEST_P(HeldAtStart, ValuesNeverReadAreNeverWrittenOver)
 
     EXPECT_EQ(ReadSettings(), held.saved);
     std::vector<std::string> shown;
-    for (const auto& message : view.messages) shown.push_back(message.text);
+    for (const auto& message : view.messages) shown.push_back(FirstLine(message.text));
     EXPECT_EQ(shown, held.messages);
 }
 

@@ -32,6 +32,13 @@ TGeneratorOptions Checked(std::initializer_list<TBox> boxes)
     return options;
 }
 
+std::u16string Drawn(const TGeneratorOptions& options, int length, TRandomSource& source)
+{
+    std::u16string password;
+    GeneratePassword(options, length, source, password);
+    return password;
+}
+
 // Hands out the scripted bytes in order, and records how many each draw asked for.
 class TScriptedSource : public TRandomSource {
 public:
@@ -123,7 +130,7 @@ TEST(GeneratePassword, MapsEachAcceptedByteToThatPoolIndex)
     std::vector<std::uint8_t> script = {7, 250, 255, 19, 249, 0};
     script.resize(BytesPerDraw(10, 4), 3);
     TScriptedSource source(script);
-    EXPECT_EQ(GeneratePassword(digits, 4, source), u"7990");
+    EXPECT_EQ(Drawn(digits, 4, source), u"7990");
     EXPECT_EQ(source.draws, std::vector<std::size_t>{BytesPerDraw(10, 4)});
 }
 
@@ -134,7 +141,7 @@ TEST(GeneratePassword, MapsIndicesIntoTheRussianPool)
     std::vector<std::uint8_t> script = {73, 222, 10, 74 + 42, 0};
     script.resize(BytesPerDraw(74, 4), 0);
     TScriptedSource source(script);
-    EXPECT_EQ(GeneratePassword(options, 4, source), u"юЙй0");
+    EXPECT_EQ(Drawn(options, 4, source), u"юЙй0");
 }
 
 TEST(GeneratePassword, DrawsOnlyForTheMissingCharactersWhenTooManyBytesAreRejected)
@@ -148,7 +155,7 @@ TEST(GeneratePassword, DrawsOnlyForTheMissingCharactersWhenTooManyBytesAreReject
     script.insert(script.end(), {2, 3});
     script.resize(first + second, 255);
     TScriptedSource source(script);
-    EXPECT_EQ(GeneratePassword(digits, 3, source), u"123");
+    EXPECT_EQ(Drawn(digits, 3, source), u"123");
     EXPECT_EQ(source.draws, (std::vector<std::size_t>{first, second}));
 }
 
@@ -165,16 +172,46 @@ TEST(GeneratePassword, DrawsLittleMoreThanThePasswordNeedsInOneCallAsARule)
         TCountingSource source;
         const int passwords = 4000;
         for (int i = 0; i < passwords; ++i)
-            GeneratePassword(options, MaxLength, source);
+            Drawn(options, MaxLength, source);
         EXPECT_LT(source.calls, passwords * 110 / 100) << "pool of " << poolSize;
         EXPECT_LT(double(source.bytes) / passwords, needed + 16) << "pool of " << poolSize;
+    }
+}
+
+// Characters left behind in a buffer the string let go of could never be wiped: from the first
+// character to the last, the password stays in the buffer the caller handed in.
+TEST(GeneratePassword, WritesEveryCharacterIntoOneBufferInPlace)
+{
+    // Every other byte rejected, so a long password takes several draws.
+    class TWatchingSource : public TRandomSource {
+    public:
+        explicit TWatchingSource(const std::u16string& password) : password_(password) {}
+        void Fill(std::span<std::uint8_t> out) override
+        {
+            buffers.insert(password_.data());
+            for (std::size_t i = 0; i < out.size(); ++i)
+                out[i] = i % 2 ? 255 : std::uint8_t(i);
+        }
+        std::set<const char16_t*> buffers;
+
+    private:
+        const std::u16string& password_;
+    };
+    const TGeneratorOptions digits = Checked({TBox::cb_Namber});
+    for (int length : {3, 7, 8, 50, 1000}) {
+        std::u16string password;
+        TWatchingSource source(password);
+        GeneratePassword(digits, length, source, password);
+        source.Fill({});
+        EXPECT_EQ(source.buffers.size(), 1u) << "length " << length;
+        EXPECT_EQ(password.size(), std::size_t(length));
     }
 }
 
 TEST(GeneratePassword, EmptyPoolGivesEmptyPasswordAndDrawsNothing)
 {
     TScriptedSource source({});
-    EXPECT_EQ(GeneratePassword(Checked({TBox::cb_PropLat, TBox::cb_AUtoCopyToClip}), 10, source), u"");
+    EXPECT_EQ(Drawn(Checked({TBox::cb_PropLat, TBox::cb_AUtoCopyToClip}), 10, source), u"");
     EXPECT_TRUE(source.draws.empty());
 }
 
@@ -185,7 +222,7 @@ TEST(GeneratePassword, GivesExactlyTheLengthFromThePoolWithTheRealSource)
     const std::u16string pool = BuildPool(options);
     // 1000 characters take several draws.
     for (int length : {3, 10, 50, 1000}) {
-        const std::u16string password = GeneratePassword(options, length, source);
+        const std::u16string password = Drawn(options, length, source);
         ASSERT_EQ(password.size(), static_cast<std::size_t>(length));
         EXPECT_EQ(password.find_first_not_of(pool), std::u16string::npos);
     }
@@ -204,7 +241,7 @@ TEST(GeneratePassword, EveryPoolPositionIsEquallyLikely)
         std::vector<long> counts(pool.size());
         const int passwords = 4000;
         for (int i = 0; i < passwords; ++i)
-            for (char16_t c : GeneratePassword(options, MaxLength, source))
+            for (char16_t c : Drawn(options, MaxLength, source))
                 ++counts[pool.find(c)];
         const double expected = double(passwords) * MaxLength / double(pool.size());
         double chi2 = 0;

@@ -103,7 +103,7 @@ inline void LoadConfig(const std::filesystem::path& file, TGeneratorOptions& opt
 {
     if (const TConfigFailure failure = LoadConfig(file, options, window, io)) {
         reporter.messages.push_back(ReadErrorText);
-        reporter.causes.push_back(*failure);
+        reporter.causes.push_back(failure->what());
     }
 }
 
@@ -111,7 +111,7 @@ inline void RecordSaveFailure(const TConfigFailure& failure, TRecordingReporter&
 {
     if (failure) {
         reporter.messages.push_back(WriteErrorText);
-        reporter.causes.push_back(*failure);
+        reporter.causes.push_back(failure->what());
     }
 }
 

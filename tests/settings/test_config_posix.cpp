@@ -59,12 +59,30 @@ TEST_F(ConfigFaultTest, ReadOnlyFolderGetsNoNewFile)
     EXPECT_TRUE(FolderNames().empty());
 }
 
-TEST_F(ConfigFaultTest, WritableFileInReadOnlyFolderIsNotReplaced)
+// A folder that takes no new file cannot hold a temporary: a file that may be written is written in
+// place, the same file with its permissions, cut to its new, shorter length, and nothing else
+// appears beside it.
+TEST_F(ConfigFaultTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
 {
-    WriteBytes(File(), OldBytes);
+    const std::string rest =
+        "Left=200\r\n[Checked]\r\nSpinEdit1=30\r\ncb_Namber=0\r\ncb_LatinAlf=0\r\ncb_PropLat=0\r\n"
+        "cb_StrochLat=0\r\ncb_RusAlf=0\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\ncb_AUtoCopyToClip=0\r\n"
+        "[Enabled]\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\ncb_PropRus=1\r\ncb_StrochRus=1\r\n";
+    WriteBytes(File(), "[Form]\r\nTop=1000000000\r\n" + rest);
+    std::filesystem::permissions(File(), std::filesystem::perms(0640));
+    struct stat before {};
+    ASSERT_EQ(::stat(File().c_str(), &before), 0);
     std::filesystem::permissions(Folder(), std::filesystem::perms(0555));
-    ExpectSaveFails();
-    EXPECT_EQ(ReadBytes(File()), OldBytes);
+
+    window.top = 1;
+    SaveConfig(File(), options, window, reporter);
+
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.causes.front();
+    EXPECT_EQ(ReadBytes(File()), "[Form]\r\nTop=1\r\n" + rest);
+    struct stat after {};
+    ASSERT_EQ(::stat(File().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"passgen.INI"});
 }
 

@@ -119,7 +119,7 @@ TEST_F(FileAccessTest, ErrorTextNamesTheStepThePathAndTheSystemsReason)
         FAIL() << "saved into a missing folder";
     } catch (const TFileError& error) {
         const std::string text = error.what();
-        EXPECT_NE(text.find("cannot create a temporary file beside"), std::string::npos) << text;
+        EXPECT_NE(text.find("cannot create a file beside"), std::string::npos) << text;
         EXPECT_NE(text.find(std::string(reinterpret_cast<const char*>(file.u8string().c_str()))),
                   std::string::npos)
             << text;

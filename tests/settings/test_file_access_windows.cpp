@@ -83,7 +83,7 @@ TEST_F(ConfigFaultTest, ErrorTextCarriesTheWidePathAsUtf8AndTheSystemsReason)
         const std::string text = error.what();
         const std::u8string path = file.u8string();
         EXPECT_NE(text.find(std::string(path.begin(), path.end())), std::string::npos) << text;
-        EXPECT_NE(text.find("cannot create a temporary file beside"), std::string::npos) << text;
+        EXPECT_NE(text.find("cannot create a file beside"), std::string::npos) << text;
         EXPECT_GT(text.size(), text.rfind(": ") + 2) << text;
     }
 }

@@ -134,6 +134,11 @@ TEST_F(AboutWindow, ControlsAreLaidOutAsDesigned)
             EXPECT_GE(widget->width(), label->sizeHint().width());
             EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
             EXPECT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
+        } else if (qobject_cast<QLabel*>(widget)) {
+            // Titles grow about their place to fit their text in a wider fallback font, never shrink.
+            EXPECT_GE(widget->width(), row.geometry.width());
+            EXPECT_GE(widget->height(), row.geometry.height());
+            EXPECT_LE((widget->geometry().center() - row.geometry.center()).manhattanLength(), 2);
         } else {
             EXPECT_EQ(widget->geometry(), row.geometry);
         }

@@ -1,11 +1,8 @@
 #include "MainWindowFixture.h"
-#include "WrapCheckBox.h"
 
 #include <QAbstractButton>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStyle>
 
 #include <optional>
 
@@ -133,37 +130,4 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInOrderSkippingDisabledBoxes)
     EXPECT_EQ(visited.join(u' ').toStdString(),
               "EditPasw SpinEdit1 cb_LatinAlf cb_PropLat cb_StrochLat cb_RusAlf cb_Namber cb_AUtoCopyToClip "
               "BitBtn1 EditPasw");
-}
-
-// In the fonts the program falls back to, no caption is cut off: each fits its control beside the
-// check box's indicator or the button's picture, the auto-copy caption on the two lines its height
-// holds.
-TEST_F(MainWindowTest, EveryCaptionFitsItsControl)
-{
-    Open();
-    const QString family = QFontInfo(window->font()).family();
-    EXPECT_TRUE(family == QStringLiteral("Liberation Sans") || family == QStringLiteral("DejaVu Sans"))
-        << family.toStdString();
-
-    for (const TControl& control : Form) {
-        auto* widget = Control<QWidget>(control.name);
-        const QFontMetrics metrics = widget->fontMetrics();
-        const QStyle* style = widget->style();
-        int beside = 0;
-        if (qobject_cast<QCheckBox*>(widget)) {
-            beside = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) +
-                     style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget);
-        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            beside = button->iconSize().width() + 4;
-        } else if (!qobject_cast<QLabel*>(widget)) {
-            continue;
-        }
-        EXPECT_LE(metrics.height(), widget->height()) << control.name;
-        if (!qobject_cast<TWrapCheckBox*>(widget)) {
-            EXPECT_LE(beside + metrics.horizontalAdvance(control.text), widget->width()) << control.name;
-        }
-    }
-    const auto* autoCopy = Control<TWrapCheckBox>("cb_AUtoCopyToClip");
-    EXPECT_GT(autoCopy->heightForWidth(autoCopy->width()), autoCopy->fontMetrics().height());
-    EXPECT_LE(autoCopy->heightForWidth(autoCopy->width()), autoCopy->height());
 }

@@ -327,7 +327,8 @@ TEST_F(MainWindowTest, AReadOnlySettingsFileIsReportedOnceAndTheWindowStillClose
     window->close();
 
     ASSERT_EQ(reporter.reports.size(), 1u);
-    EXPECT_EQ(reporter.reports[0].text, "#203 Невозможно сохранить файл конфигурации!  ");
+    const std::string firstLines = "#203 Невозможно сохранить файл конфигурации!  \n" + settingsFile.string();
+    EXPECT_EQ(reporter.reports[0].text.rfind(firstLines, 0), 0u) << reporter.reports[0].text;
     EXPECT_EQ(ReadSettings(), old);
 }
 

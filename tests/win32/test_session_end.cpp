@@ -1,6 +1,7 @@
 // A log-off as Wine makes one: the program runs as a process of its own, and `wineboot
 // --end-session` asks every window whether the session may end, tells it that it does, and then
 // ends every process still there. This test process makes no window, so the log-off passes it by.
+// The Restart Manager's request to close is sent to the window the same way it would send it.
 // Usage: test_win32_session PASSGEN-EXE [GoogleTest options]
 #include <gtest/gtest.h>
 
@@ -96,41 +97,73 @@ struct TProgramCopy {
     }
 };
 
-TEST(SessionEnd, ALogOffSavesTheSessionsChanges)
+// A copy of the program started in a folder of its own over the given settings, with the
+// auto-copy box then clicked, as a user's change the session's end must keep.
+struct TRunningCopy : TProgramCopy {
+    std::filesystem::path settings;
+    HWND window = nullptr;
+};
+
+void StartCopy(TRunningCopy& started, const char* name)
 {
-    if (!RunsUnderWine())
-        GTEST_SKIP() << "only Wine's log-off can be started by a test";
-    TProgramCopy started{std::filesystem::temp_directory_path() /
-                         ("passgen-session-" + std::to_string(GetCurrentProcessId()))};
-    const std::filesystem::path& folder = started.folder;
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path copy = folder / "passgen.exe";
-    const std::filesystem::path settings = folder / "passgen.INI";
+    started.folder = std::filesystem::temp_directory_path() /
+                     ("passgen-" + std::string(name) + "-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(started.folder);
+    const std::filesystem::path copy = started.folder / "passgen.exe";
+    started.settings = started.folder / "passgen.INI";
     std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(settings, std::ios::binary) << "[Checked]\r\nSpinEdit1=17\r\n";
+    std::ofstream(started.settings, std::ios::binary) << "[Checked]\r\nSpinEdit1=17\r\n";
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     std::wstring command = L"\"" + copy.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                               &startup, &process));
+    ASSERT_TRUE(CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               started.folder.c_str(), &startup, &process));
     CloseHandle(process.hThread);
     started.process = process.hProcess;
-    const HWND window = MainWindowOf(process.dwProcessId);
-    ASSERT_NE(window, nullptr);
-    const HWND autoCopy = ChildWithText(window, L"Автоматически копировать в буфер обмена");
+    started.window = MainWindowOf(process.dwProcessId);
+    ASSERT_NE(started.window, nullptr);
+    const HWND autoCopy = ChildWithText(started.window, L"Автоматически копировать в буфер обмена");
     ASSERT_NE(autoCopy, nullptr);
     SendMessageW(autoCopy, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(autoCopy, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
 
-    EXPECT_EQ(RunToEnd(L"wineboot.exe --end-session"), 0u);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-
+void ExpectSessionsChangesSaved(const std::filesystem::path& settings)
+{
     const std::string saved = ReadFile(settings);
     EXPECT_NE(saved.find("SpinEdit1=17\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("cb_AUtoCopyToClip=1\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[Form]\r\nTop="), std::string::npos) << saved;
+}
+
+TEST(SessionEnd, ALogOffSavesTheSessionsChanges)
+{
+    if (!RunsUnderWine())
+        GTEST_SKIP() << "only Wine's log-off can be started by a test";
+    TRunningCopy started;
+    ASSERT_NO_FATAL_FAILURE(StartCopy(started, "session"));
+
+    EXPECT_EQ(RunToEnd(L"wineboot.exe --end-session"), 0u);
+    EXPECT_EQ(WaitForSingleObject(started.process, 30000), WAIT_OBJECT_0);
+    ExpectSessionsChangesSaved(started.settings);
+}
+
+// The Restart Manager's request to close, which an installer makes to replace the program's files
+// while the session goes on: the program saves and ends, rather than staying with its close done.
+TEST(SessionEnd, TheRestartManagersRequestSavesAndEndsTheProgram)
+{
+    TRunningCopy started;
+    ASSERT_NO_FATAL_FAILURE(StartCopy(started, "restart"));
+
+    EXPECT_TRUE(SendMessageW(started.window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP));
+    SendMessageW(started.window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    EXPECT_EQ(WaitForSingleObject(started.process, 30000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(started.process, &code);
+    EXPECT_EQ(code, 0u);
+    ExpectSessionsChangesSaved(started.settings);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Win32 windows, made for real and driven through their messages: clicks, keys through the
 // dialog message loop, focus moving; read back through the controls and the clipboard.
 #include "FontFace.h"
+#include "ReadableColour.h"
 #include "Shell.h"
 #include "StrengthText.h"
 #include "WideText.h"
@@ -13,14 +14,17 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,9 +43,12 @@ public:
         messages.push_back({text, caption, type});
     }
     void OpenLink(const std::wstring& address) override { links.push_back(address); }
+    // Wine 8 never reports high contrast, so the tests say whether it is on.
+    bool HighContrast() const override { return highContrast; }
 
     std::vector<TShownMessage> messages;
     std::vector<std::wstring> links;
+    bool highContrast = false;
 };
 
 std::wstring TextOf(HWND control)
@@ -233,6 +240,57 @@ std::vector<std::uint32_t> PixelsOf(HICON icon)
     return pixels;
 }
 
+// The image that icon resource `name` holds for `size` pixels, exactly as stored: no other image
+// scaled to that size. Null when it holds none of that size.
+HICON NativeImage(const wchar_t* name, int size)
+{
+#pragma pack(push, 2)
+    struct TGroupEntry {
+        BYTE width;
+        BYTE height;
+        BYTE colours;
+        BYTE reserved;
+        WORD planes;
+        WORD bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const auto resource = [module](const wchar_t* id, const wchar_t* type) {
+        HRSRC found = FindResourceW(module, id, type);
+        return std::pair{static_cast<const BYTE*>(LockResource(LoadResource(module, found))),
+                         found ? SizeofResource(module, found) : 0};
+    };
+    const BYTE* group = resource(name, RT_GROUP_ICON).first;
+    if (!group)
+        return nullptr;
+    const WORD count = reinterpret_cast<const WORD*>(group)[2];
+    const auto* entries = reinterpret_cast<const TGroupEntry*>(group + 3 * sizeof(WORD));
+    for (WORD i = 0; i < count; ++i) {
+        if (entries[i].width != size % 256)
+            continue;
+        const auto [image, bytes] = resource(MAKEINTRESOURCEW(entries[i].id), RT_ICON);
+        return CreateIconFromResourceEx(const_cast<BYTE*>(image), bytes, TRUE, 0x00030000, size, size, 0);
+    }
+    return nullptr;
+}
+
+// The size of the buttons' pictures at each DPI step, each drawn for it.
+int PictureSize(UINT dpi)
+{
+    switch (dpi) {
+        case 96: return 16;
+        case 120: return 20;
+        case 144: return 24;
+        case 168: return 28;
+        case 192: return 32;
+        case 240: return 40;
+        case 288: return 48;
+        default: return 0;
+    }
+}
+
 // A control as it draws itself, as rows of 0x00RRGGBB pixels.
 struct TPicture {
     int width = 0;
@@ -246,11 +304,10 @@ std::uint32_t Rgb(COLORREF colour)
     return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
 }
 
-TPicture Render(HWND control)
+// A picture of `width` x `height` pixels that `draw` paints on a memory DC.
+TPicture Draw(int width, int height, const std::function<void(HDC)>& draw)
 {
-    RECT area;
-    GetClientRect(control, &area);
-    TPicture picture{area.right, area.bottom, {}};
+    TPicture picture{width, height, {}};
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
     BITMAPINFO format{};
     format.bmiHeader = {sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -258,7 +315,7 @@ TPicture Render(HWND control)
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    draw(dc);
     GdiFlush();
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
         picture.pixels[i] = static_cast<const std::uint32_t*>(bits)[i] & 0xFFFFFF;
@@ -266,6 +323,28 @@ TPicture Render(HWND control)
     DeleteObject(bitmap);
     DeleteDC(dc);
     return picture;
+}
+
+TPicture Render(HWND control)
+{
+    RECT area;
+    GetClientRect(control, &area);
+    return Draw(area.right, area.bottom, [control](HDC dc) {
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    });
+}
+
+// A window's client area as it stands on the screen, its controls included, once all is painted.
+TPicture Capture(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT area;
+    GetClientRect(window, &area);
+    return Draw(area.right, area.bottom, [&](HDC dc) {
+        HDC screen = GetDC(window);
+        BitBlt(dc, 0, 0, area.right, area.bottom, screen, 0, 0, SRCCOPY);
+        ReleaseDC(window, screen);
+    });
 }
 
 // What a control's font really is on this system.
@@ -386,11 +465,17 @@ protected:
         SendMessageW(Control(name), BM_CLICK, 0, 0);
         Pump(Handle());
     }
-    // Clicks «О программе»: the About window opens modally, and this returns once it is closed.
-    void ClickAboutLink()
+    // Clicks «О программе»; the notification returns at once.
+    void NotifyAboutLinkClick()
     {
         NMHDR click{Control("Label2"), static_cast<UINT_PTR>(GetDlgCtrlID(Control("Label2"))), NM_CLICK};
         SendMessageW(Handle(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    }
+    // Clicks «О программе»: the About window opens modally, and this returns once it is closed.
+    void ClickAboutLink()
+    {
+        NotifyAboutLinkClick();
+        Pump(Handle());
     }
     // Opens the About window by the main window's link and runs `check` inside it; the window is
     // closed afterwards.
@@ -470,10 +555,12 @@ TEST_F(MainWindow, ControlsStandWhereTheFormTableSays)
     }
 }
 
-// A button shows its picture at the window's DPI, and the greyed one while it is disabled.
+// A button shows the picture drawn for the window's DPI step, and the greyed one while it is
+// disabled.
 void ExpectButtonPictures(const TFormWindow& window, HWND button, const wchar_t* normal, const wchar_t* disabled)
 {
-    const int size = window.Scale(16);
+    const int size = PictureSize(window.Dpi());
+    ASSERT_NE(size, 0) << "a DPI between Windows' steps: " << window.Dpi();
     for (const auto& [enabled, name] : {std::pair{true, normal}, std::pair{false, disabled}}) {
         SCOPED_TRACE(testing::Message() << "enabled " << enabled);
         EnableWindow(button, enabled);
@@ -486,7 +573,8 @@ void ExpectButtonPictures(const TFormWindow& window, HWND button, const wchar_t*
         EXPECT_EQ(bitmap.bmWidth, size);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
-        HICON picture = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
+        HICON picture = NativeImage(name, size);
+        ASSERT_NE(picture, nullptr);
         EXPECT_EQ(PixelsOf(shown), PixelsOf(picture));
         DestroyIcon(picture);
     }
@@ -825,6 +913,26 @@ TEST_F(MainWindow, FocusStartsOnThePasswordFieldAndComesBackWithTheWindow)
     EXPECT_EQ(FocusedName(), "cb_Namber");
 }
 
+// The link's notification returns before the About window's modal loop starts: a close of the
+// main window that comes while the About window is open (taskkill posts one) then destroys the link
+// after its handler has returned, never inside it.
+TEST_F(MainWindow, TheAboutWindowOpensOnceTheLinksClickHasReturned)
+{
+    Open();
+    bool opened = false;
+    WhileAboutIsOpen([&] {
+        opened = frmAbout != nullptr;
+        if (frmAbout)
+            PostMessageW(frmAbout->Handle(), WM_CLOSE, 0, 0);
+    });
+    NotifyAboutLinkClick();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(frmAbout, nullptr);
+    Pump(Handle());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(frmAbout, nullptr);
+}
+
 TEST_F(MainWindow, FocusComesBackWhenTheAboutWindowCloses)
 {
     Open();
@@ -1122,6 +1230,413 @@ TEST_F(MainWindow, SpaceAndEnterOpenTheFocusedLink)
     ASSERT_EQ(shell_.links.size(), 2u);
     EXPECT_EQ(shell_.links[0].rfind(L"http", 0), 0u);
     EXPECT_EQ(shell_.links[1].rfind(L"Mailto:", 0), 0u);
+}
+
+// System colours set for a while, as the user's colour scheme sets them; the old ones come back
+// when this goes.
+class TSystemColours {
+public:
+    explicit TSystemColours(std::vector<std::pair<int, COLORREF>> colours)
+    {
+        std::vector<int> indices;
+        std::vector<COLORREF> values;
+        for (const auto& [index, value] : colours) {
+            indices.push_back(index);
+            values.push_back(value);
+            old_.push_back(GetSysColor(index));
+        }
+        indices_ = indices;
+        SetSysColors(static_cast<int>(indices.size()), indices.data(), values.data());
+    }
+    ~TSystemColours() { SetSysColors(static_cast<int>(indices_.size()), indices_.data(), old_.data()); }
+    TSystemColours(const TSystemColours&) = delete;
+    TSystemColours& operator=(const TSystemColours&) = delete;
+
+private:
+    std::vector<int> indices_;
+    std::vector<COLORREF> old_;
+};
+
+TColour ColourOf(std::uint32_t rgb)
+{
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+            static_cast<std::uint8_t>(rgb)};
+}
+
+// What a text area shows: its background (the colour most of it has) and its text's colour (the
+// one most of the rest has: the letters' solid strokes, not their smoothed edges).
+struct TInk {
+    std::uint32_t background = 0;
+    std::uint32_t text = 0;
+    int textPixels = 0;
+};
+
+TInk InkIn(const TPicture& picture, RECT area)
+{
+    std::map<std::uint32_t, int> counts;
+    for (int y = std::max(0, int(area.top)); y < std::min(picture.height, int(area.bottom)); ++y) {
+        for (int x = std::max(0, int(area.left)); x < std::min(picture.width, int(area.right)); ++x)
+            ++counts[picture.At(x, y)];
+    }
+    std::vector<std::pair<int, std::uint32_t>> ranked;
+    for (const auto& [colour, count] : counts) ranked.push_back({count, colour});
+    std::sort(ranked.rbegin(), ranked.rend());
+    TInk ink;
+    if (!ranked.empty())
+        ink.background = ranked[0].second;
+    if (ranked.size() > 1) {
+        ink.text = ranked[1].second;
+        ink.textPixels = ranked[1].first;
+    }
+    return ink;
+}
+
+// Where a control's text is drawn, in its window's client area: its client area, a check box's
+// right of its glyph, a group box's caption.
+RECT TextArea(const TFormWindow& window, const TControlRow& row)
+{
+    HWND control = window.Control(row.name);
+    RECT area;
+    GetClientRect(control, &area);
+    if (row.kind == TControlKind::CheckBox)
+        area.left += window.Scale(17);
+    if (row.kind == TControlKind::GroupBox) {
+        HDC dc = GetDC(control);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE caption{};
+        GetTextExtentPoint32W(dc, row.text, lstrlenW(row.text), &caption);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        area = {window.Scale(8), 0, window.Scale(8) + caption.cx, caption.cy};
+    }
+    MapWindowPoints(control, window.Handle(), reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+// The system colour a control's kind of text takes: links the link colour, disabled controls grey
+// text, check boxes and group boxes button text, the rest window text.
+COLORREF SystemTextColour(const TFormWindow& window, const TControlRow& row)
+{
+    if (!IsWindowEnabled(window.Control(row.name)))
+        return GetSysColor(COLOR_GRAYTEXT);
+    switch (row.kind) {
+        case TControlKind::Link: return GetSysColor(COLOR_HOTLIGHT);
+        case TControlKind::CheckBox:
+        case TControlKind::GroupBox: return GetSysColor(COLOR_BTNTEXT);
+        default: return GetSysColor(COLOR_WINDOWTEXT);
+    }
+}
+
+enum class TExpectedText { Designed, Readable, System };
+
+// Every text of the window as drawn on the screen: in its designed colour, in a colour that reads
+// at 4.5:1 or better on what it is drawn on, or in the system's colour for its kind.
+void ExpectTextColours(const TFormWindow& window, TExpectedText expected)
+{
+    const TPicture picture = Capture(window.Handle());
+    for (const TControlRow& row : window.Table().controls) {
+        const bool text =
+            row.kind != TControlKind::Panel && row.kind != TControlKind::Bevel && row.kind != TControlKind::Button;
+        if (!text)
+            continue;
+        SCOPED_TRACE(std::string(row.name));
+        const TInk ink = InkIn(picture, TextArea(window, row));
+        ASSERT_GT(ink.textPixels, 4) << "no text found";
+        const double contrast = ContrastRatio(ColourOf(ink.text), ColourOf(ink.background));
+        SCOPED_TRACE(testing::Message() << std::hex << "text " << ink.text << " on " << ink.background);
+        switch (expected) {
+            case TExpectedText::Designed:
+                if (row.colour.set && IsWindowEnabled(window.Control(row.name))) {
+                    EXPECT_EQ(ColourOf(ink.text), (TColour{row.colour.red, row.colour.green, row.colour.blue}));
+                }
+                break;
+            case TExpectedText::Readable: EXPECT_GE(contrast, ReadableContrast); break;
+            case TExpectedText::System:
+                EXPECT_EQ(ink.text, Rgb(SystemTextColour(window, row)));
+                EXPECT_GE(contrast, ReadableContrast);
+                break;
+        }
+    }
+}
+
+struct TColourCase {
+    const char* name;
+    std::vector<std::pair<int, COLORREF>> colours;
+    bool highContrast;
+    TExpectedText expected;
+};
+
+// Windows' own high-contrast schemes and a dark one of a user's making.
+const TColourCase ColourCases[] = {
+    {"Windows' standard colours", {}, false, TExpectedText::Designed},
+    {"a dark colour set",
+     {{COLOR_BTNFACE, RGB(0x20, 0x20, 0x20)},
+      {COLOR_BTNTEXT, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_WINDOW, RGB(0x19, 0x19, 0x19)},
+      {COLOR_WINDOWTEXT, RGB(0xF0, 0xF0, 0xF0)},
+      {COLOR_MENU, RGB(0x2B, 0x2B, 0x2B)},
+      {COLOR_MENUTEXT, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_HOTLIGHT, RGB(0x4C, 0xC2, 0xFF)},
+      {COLOR_GRAYTEXT, RGB(0x8A, 0x8A, 0x8A)}},
+     false,
+     TExpectedText::Readable},
+    {"high contrast black",
+     {{COLOR_BTNFACE, RGB(0, 0, 0)},
+      {COLOR_BTNTEXT, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_WINDOW, RGB(0, 0, 0)},
+      {COLOR_WINDOWTEXT, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_MENU, RGB(0, 0, 0)},
+      {COLOR_MENUTEXT, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_HOTLIGHT, RGB(0xFF, 0xFF, 0)},
+      {COLOR_GRAYTEXT, RGB(0x3F, 0xF2, 0x3F)}},
+     true,
+     TExpectedText::System},
+    // Here the designed colours would read; high contrast still asks for the system's.
+    {"high contrast white",
+     {{COLOR_BTNFACE, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_BTNTEXT, RGB(0, 0, 0)},
+      {COLOR_WINDOW, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+      {COLOR_MENU, RGB(0xFF, 0xFF, 0xFF)},
+      {COLOR_MENUTEXT, RGB(0, 0, 0)},
+      {COLOR_HOTLIGHT, RGB(0, 0, 0x9F)},
+      {COLOR_GRAYTEXT, RGB(0x60, 0, 0)}},
+     true,
+     TExpectedText::System},
+};
+
+// The user changes the colour scheme while the window is open: the window follows at once, and
+// the About window opens in the new scheme.
+TEST_F(MainWindow, TextsReadInEveryColourScheme)
+{
+    for (const TColourCase& scheme : ColourCases) {
+        SCOPED_TRACE(scheme.name);
+        Open();
+        SetWindowTextW(Control("EditPasw"), L"Пароль12345");
+        shell_.highContrast = scheme.highContrast;
+        const TSystemColours colours(scheme.colours);
+        SendMessageW(Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        ExpectTextColours(*window_, scheme.expected);
+        InAboutWindow([&](TfrmAbout& about) { ExpectTextColours(about, scheme.expected); });
+        shell_.highContrast = false;
+    }
+}
+
+RECT WorkAreaOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+void ExpectWhollyWithin(HWND window, const RECT& area)
+{
+    RECT frame;
+    GetWindowRect(window, &frame);
+    EXPECT_GE(frame.left, area.left);
+    EXPECT_GE(frame.top, area.top);
+    EXPECT_LE(frame.right, area.right);
+    EXPECT_LE(frame.bottom, area.bottom);
+}
+
+// A stored position at which the window is whole in its monitor's work area is used as stored; any
+// other moves it as little as keeps it whole. The About window, centred over it, stays whole too:
+// it is taller than the main window, so centred over one at the top of the screen its title bar
+// would stand above it.
+TEST_F(MainWindow, WindowsOpenWholeInTheWorkArea)
+{
+    Open();
+    const RECT work = WorkAreaOf(Handle());
+    RECT frame;
+    GetWindowRect(Handle(), &frame);
+    const LONG width = frame.right - frame.left;
+    const LONG height = frame.bottom - frame.top;
+    if (width > work.right - work.left || height > work.bottom - work.top)
+        GTEST_SKIP() << "the window is larger than this screen's work area at " << window_->Dpi() << " dpi";
+    struct TCase {
+        const char* name;
+        POINT stored;
+        POINT expected;
+    };
+    const TCase cases[] = {
+        {"whole", {work.left + 140, work.top + 120}, {work.left + 140, work.top + 120}},
+        {"at the top", {work.left + 140, work.top}, {work.left + 140, work.top}},
+        {"title bar on screen, the rest past the bottom right",
+         {work.right - width / 2, work.bottom - height / 2},
+         {work.right - width, work.bottom - height}},
+        {"saved on a larger screen",
+         {work.right + 276, work.bottom - 68},
+         {work.right - width, work.bottom - height}},
+        {"above and left of the screen", {work.left - 50, work.top - 20}, {work.left, work.top}},
+    };
+    for (const TCase& place : cases) {
+        SCOPED_TRACE(place.name);
+        WriteSettings("[Form]\r\nTop=" + std::to_string(place.stored.y) +
+                      "\r\nLeft=" + std::to_string(place.stored.x) + "\r\n");
+        Open();
+        GetWindowRect(Handle(), &frame);
+        EXPECT_EQ(frame.left, place.expected.x);
+        EXPECT_EQ(frame.top, place.expected.y);
+        EXPECT_EQ(frame.right - frame.left, width);
+        EXPECT_EQ(frame.bottom - frame.top, height);
+        InAboutWindow([&](TfrmAbout& about) { ExpectWhollyWithin(about.Handle(), work); });
+    }
+}
+
+// What a child run of these tests was started for (PASSGEN_TEST_RUN): "dpi 144", "classic", or
+// empty in a plain run.
+std::wstring ChildRun()
+{
+    wchar_t value[32]{};
+    return GetEnvironmentVariableW(L"PASSGEN_TEST_RUN", value, 32) ? value : L"";
+}
+
+// A child run at another DPI really runs at it.
+TEST_F(MainWindow, OpensAtTheAskedDpi)
+{
+    const std::wstring run = ChildRun();
+    if (run.size() < 5 || run.compare(0, 4, L"dpi ") != 0)
+        GTEST_SKIP() << "only in a run at another DPI";
+    Open();
+    EXPECT_EQ(window_->Dpi(), static_cast<UINT>(_wtoi(run.c_str() + 4)));
+}
+
+// A value in the current user's registry set for a while; what was there (or nothing) comes back
+// when this goes. Windows and Wine read these settings when a program starts.
+class TUserSetting {
+public:
+    TUserSetting(const wchar_t* key, const wchar_t* name, DWORD type, std::vector<BYTE> value) : name_(name)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
+                        nullptr);
+        DWORD bytes = 0;
+        had_ = RegQueryValueExW(key_, name_, nullptr, &oldType_, nullptr, &bytes) == ERROR_SUCCESS;
+        old_.resize(bytes);
+        if (had_)
+            RegQueryValueExW(key_, name_, nullptr, &oldType_, old_.data(), &bytes);
+        RegSetValueExW(key_, name_, 0, type, value.data(), static_cast<DWORD>(value.size()));
+    }
+    ~TUserSetting()
+    {
+        if (had_)
+            RegSetValueExW(key_, name_, 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
+        else
+            RegDeleteValueW(key_, name_);
+        RegCloseKey(key_);
+    }
+    TUserSetting(const TUserSetting&) = delete;
+    TUserSetting& operator=(const TUserSetting&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    const wchar_t* name_;
+    bool had_ = false;
+    DWORD oldType_ = 0;
+    std::vector<BYTE> old_;
+};
+
+// The DPI of programs started from now on.
+TUserSetting LogPixels(DWORD dpi)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(&dpi);
+    return {L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, {bytes, bytes + sizeof dpi}};
+}
+
+// Runs the tests `filter` names in a new process of this program, for the run `run` names (see
+// ChildRun); their output is this one's. True when they all pass.
+bool RunTestsIn(const std::wstring& run, const std::wstring& filter)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + filter;
+    SetEnvironmentVariableW(L"PASSGEN_TEST_RUN", run.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(L"PASSGEN_TEST_RUN", nullptr);
+    if (!started)
+        return false;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code == 0;
+}
+
+// A program takes its DPI when it starts, so the windows are checked at other DPI steps in
+// processes of their own: layout, the pictures drawn for each step, placement, the About window.
+// At 192 dpi the main window is wider than the test screen, which Wine then narrows.
+TEST(ChildRuns, WindowsAtEachDpi)
+{
+    if (!RunsUnderWine())
+        GTEST_SKIP() << "sets the DPI where Wine reads it";
+    const std::wstring pictures =
+        L"MainWindow.OpensAtTheAskedDpi:MainWindow.GenerateButtonCarriesItsPicture:"
+        L"MainWindow.AboutWindowLooksAsDesigned";
+    const std::wstring layout = pictures + L":MainWindow.ControlsStandWhereTheFormTableSays";
+    const std::tuple<DWORD, const wchar_t*, std::wstring> runs[] = {
+        {120, L"dpi 120", layout},
+        {144, L"dpi 144", layout + L":MainWindow.WindowsOpenWholeInTheWorkArea"},
+        {192, L"dpi 192", pictures},
+    };
+    for (const auto& [dpi, run, tests] : runs) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        const TUserSetting logPixels = LogPixels(dpi);
+        EXPECT_TRUE(RunTestsIn(run, tests));
+    }
+}
+
+// The rightmost column of `picture` holding anything but its background colour (its top-left
+// pixel's), or -1.
+int RightmostInk(const TPicture& picture)
+{
+    for (int x = picture.width - 1; x >= 0; --x) {
+        for (int y = 0; y < picture.height; ++y) {
+            if (picture.At(x, y) != picture.At(0, 0))
+                return x;
+        }
+    }
+    return -1;
+}
+
+// In the classic look the check box draws its own glyph, of another size and with another gap
+// than the theme's, and its caption still fits: drawn with room to spare, it ends inside the box.
+TEST_F(MainWindow, ClassicCheckBoxCaptionsFit)
+{
+    if (ChildRun() != L"classic")
+        GTEST_SKIP() << "only in a run with visual styles off";
+    Open();
+    for (const TControlRow& row : frmMain_U_Form::Form.controls) {
+        if (row.kind != TControlKind::CheckBox || Has(row.flags, TControlFlag::WordWrap))
+            continue;
+        SCOPED_TRACE(std::string(row.name));
+        HWND box = Control(row.name);
+        ASSERT_EQ(GetWindowTheme(box), nullptr) << "visual styles are on";
+        RECT fitted;
+        GetClientRect(box, &fitted);
+        SetWindowPos(box, nullptr, 0, 0, fitted.right + 100, fitted.bottom, SWP_NOMOVE | SWP_NOZORDER);
+        const int ink = RightmostInk(Render(box));
+        SetWindowPos(box, nullptr, 0, 0, fitted.right, fitted.bottom, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_GT(ink, 0);
+        EXPECT_LT(ink, fitted.right);
+    }
+}
+
+// Visual styles are off where Windows' classic look is chosen, as Wine runs without a theme.
+TEST(ChildRuns, ClassicLook)
+{
+    if (!RunsUnderWine())
+        GTEST_SKIP() << "turns the theme off where Wine reads it";
+    const wchar_t off[] = L"0";
+    const auto* bytes = reinterpret_cast<const BYTE*>(off);
+    const TUserSetting theme(L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", L"ThemeActive", REG_SZ,
+                             {bytes, bytes + sizeof off});
+    EXPECT_TRUE(RunTestsIn(
+        L"classic", L"MainWindow.ClassicCheckBoxCaptionsFit:MainWindow.ControlsStandWhereTheFormTableSays"));
 }
 
 // Screen readers hear a link as a link, by its text.

@@ -1,0 +1,8 @@
+#include "SettingsFiles.h"
+
+#include "ExecutablePath.h"
+
+TSettingsFiles ProgramSettingsFiles()
+{
+    return {ProgramSettingsPath(), UserSettingsPath};
+}

@@ -1,0 +1,45 @@
+#include "SettingsFiles.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path AbsoluteOrNothing(const char* path)
+{
+    if (path == nullptr || path[0] != '/')
+        return {};
+    return path;
+}
+
+// $HOME, else the home folder the user database names.
+std::filesystem::path HomeFolder()
+{
+    if (std::filesystem::path home = AbsoluteOrNothing(std::getenv("HOME")); !home.empty())
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+        return {};
+    return AbsoluteOrNothing(found->pw_dir);
+}
+
+}  // namespace
+
+// The XDG base directory rules: a relative $XDG_CONFIG_HOME is ignored.
+std::filesystem::path UserSettingsPath()
+{
+    std::filesystem::path folder = AbsoluteOrNothing(std::getenv("XDG_CONFIG_HOME"));
+    if (folder.empty()) {
+        const std::filesystem::path home = HomeFolder();
+        if (home.empty())
+            return {};
+        folder = home / ".config";
+    }
+    return folder / "passgen" / "passgen.INI";
+}

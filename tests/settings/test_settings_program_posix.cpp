@@ -1,0 +1,276 @@
+// The Linux program itself, run by an ordinary user from a folder that user may not write, as it is
+// installed in /opt or /usr/bin: where its settings go and which file a later start reads. Run as
+// root (as in CI), the test drops the program to the user nobody; run as a user, it runs the
+// program as itself and takes the write permission off the folders instead.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t NobodyUser = 65534;
+constexpr gid_t NobodyGroup = 65534;
+
+std::optional<std::string> Content(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool CatchesTerminate(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+    }
+    return false;
+}
+
+// Whether Russian system messages are installed (Debian's libc-l10n).
+bool RussianSystemMessages()
+{
+    return std::filesystem::exists("/usr/share/locale/ru/LC_MESSAGES/libc.mo");
+}
+
+struct TRun {
+    bool endedByItself = false;  // false: it was still waiting (a message box) and was killed
+    std::string errors;          // its standard error
+};
+
+class ProgramAsUserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (DropsToNobody() && !CanDropToNobody())
+            GTEST_SKIP() << "running as root, and the system does not let this process become the user nobody "
+                            "(65534), so there is no ordinary user to run the program as";
+        char pattern[] = "/tmp/passgen-as-user-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr) << std::strerror(errno);
+        base_ = pattern;
+        ::chmod(base_.c_str(), 0755);
+        std::filesystem::create_directory(ProgramFolder());
+        std::filesystem::copy_file(PASSGEN_PROGRAM, ProgramFolder() / "passgen");
+        for (const auto& folder : {Home(), Runtime()}) {
+            std::filesystem::create_directory(folder);
+            ::chmod(folder.c_str(), 0700);
+            GiveToUser(folder);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (base_.empty())
+            return;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(base_, ignored))
+            ::chmod(entry.path().c_str(), entry.is_directory() ? 0700 : 0600);
+        std::filesystem::remove_all(base_, ignored);
+    }
+
+    static bool DropsToNobody() { return ::geteuid() == 0; }
+
+    // Whether a child of this process can become nobody (a container may withhold the capability).
+    static bool CanDropToNobody()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(NobodyGroup) == 0 && ::setuid(NobodyUser) == 0 ? 0
+                                                                                                            : 1);
+        int status = 1;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    std::filesystem::path ProgramFolder() const { return base_ / "program"; }
+    std::filesystem::path Beside() const { return ProgramFolder() / "passgen.INI"; }
+    std::filesystem::path Home() const { return base_ / "home"; }
+    // Qt's runtime folder, which it would otherwise make in /tmp and leave there.
+    std::filesystem::path Runtime() const { return base_ / "runtime"; }
+    std::filesystem::path UserFile() const { return Home() / "config" / "passgen" / "passgen.INI"; }
+
+    // Root makes a path nobody's; a user running the test owns it already.
+    static void GiveToUser(const std::filesystem::path& path)
+    {
+        if (DropsToNobody()) {
+            ASSERT_EQ(::lchown(path.c_str(), NobodyUser, NobodyGroup), 0) << std::strerror(errno);
+        }
+    }
+
+    // Root's own path, which nobody cannot write; a user running the test takes its write bits off.
+    static void KeepFromUser(const std::filesystem::path& path)
+    {
+        if (!DropsToNobody()) {
+            ASSERT_EQ(::chmod(path.c_str(), std::filesystem::is_directory(path) ? 0555 : 0444), 0);
+        }
+    }
+
+    static void Write(const std::filesystem::path& file, const std::string& bytes)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    // Starts the program as the user, waits for its window, ends the session with SIGTERM (it then
+    // closes as the user closes it) and waits for it to end. A program still running after that is
+    // showing a message box, which nobody will press: it is killed.
+    TRun Run(const std::vector<std::string>& extraEnvironment = {})
+    {
+        int errors[2];
+        EXPECT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + Home().string(),
+                                                "XDG_RUNTIME_DIR=" + Runtime().string(),
+                                                "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<char*> pointers;
+        for (std::string& entry : environment) pointers.push_back(entry.data());
+        pointers.push_back(nullptr);
+        const std::string program = (ProgramFolder() / "passgen").string();
+        char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(errors[1], STDERR_FILENO);
+            if (DropsToNobody() &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(NobodyGroup) != 0 || ::setuid(NobodyUser) != 0))
+                ::_exit(126);
+            ::execve(program.c_str(), arguments, pointers.data());
+            ::_exit(127);
+        }
+        ::close(errors[1]);
+        TRun run;
+        for (int tries = 0; tries < 600 && !CatchesTerminate(child); ++tries) ::usleep(50000);
+        EXPECT_TRUE(CatchesTerminate(child)) << "the program did not come up";
+        ::kill(child, SIGTERM);
+        int status = 0;
+        for (int tries = 0; tries < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++tries) ::usleep(50000);
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        } else {
+            run.endedByItself = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+            run.errors.append(buffer, static_cast<std::size_t>(got));
+        ::close(errors[0]);
+        return run;
+    }
+
+    std::filesystem::path base_;
+};
+
+const std::string AdministratorsBytes = "[Checked]\r\nSpinEdit1=17\r\n; set up by the administrator\r\n";
+
+// The settings the program saves from the administrator's file: every value carried over, the missing
+// keys added.
+const std::string CarriedOverStart =
+    "[Checked]\r\nSpinEdit1=17\r\n; set up by the administrator\r\ncb_Namber=1\r\n";
+
+TEST_F(ProgramAsUserTest, TheValuesBesideTheProgramCarryOverToTheUsersFile)
+{
+    Write(Beside(), AdministratorsBytes);
+    KeepFromUser(Beside());
+    KeepFromUser(ProgramFolder());
+
+    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string()});
+
+    EXPECT_TRUE(run.endedByItself) << run.errors;
+    EXPECT_EQ(Content(Beside()), AdministratorsBytes);
+    const std::string saved = Content(UserFile()).value_or("");
+    EXPECT_EQ(saved.rfind(CarriedOverStart, 0), 0u) << saved;
+    EXPECT_NE(saved.find("[Form]\r\nTop="), std::string::npos) << saved;
+    // New folders of the user's configuration are the user's alone.
+    for (const auto& folder : {Home() / "config", UserFile().parent_path()}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+        EXPECT_EQ(info.st_uid, ::geteuid() == 0 ? NobodyUser : ::geteuid()) << folder;
+    }
+}
+
+// Without $XDG_CONFIG_HOME the user's file is ~/.config/passgen/passgen.INI; with no file beside the
+// program, it holds the defaults.
+TEST_F(ProgramAsUserTest, NoFileBesideTheProgramMakesOneInTheUsersConfigFolder)
+{
+    KeepFromUser(ProgramFolder());
+
+    const TRun run = Run();
+
+    EXPECT_TRUE(run.endedByItself) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(Beside()));
+    const std::string saved = Content(Home() / ".config" / "passgen" / "passgen.INI").value_or("");
+    EXPECT_EQ(saved.rfind("[Form]\r\nTop=", 0), 0u) << saved;
+    EXPECT_NE(saved.find("SpinEdit1=10\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(ProgramAsUserTest, ALaterStartReadsTheUsersFile)
+{
+    Write(Beside(), AdministratorsBytes);
+    KeepFromUser(Beside());
+    KeepFromUser(ProgramFolder());
+    Write(UserFile(), "[Checked]\r\nSpinEdit1=23\r\n");
+    for (const auto& path : {Home() / "config", UserFile().parent_path(), UserFile()}) GiveToUser(path);
+
+    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string()});
+
+    EXPECT_TRUE(run.endedByItself) << run.errors;
+    EXPECT_EQ(Content(Beside()), AdministratorsBytes);
+    const std::string saved = Content(UserFile()).value_or("");
+    EXPECT_EQ(saved.rfind("[Checked]\r\nSpinEdit1=23\r\ncb_Namber=1\r\n", 0), 0u) << saved;
+}
+
+// A file the user may write stays the one, in a folder the user may not write.
+TEST_F(ProgramAsUserTest, AFileTheUserMayWriteIsWrittenInPlace)
+{
+    Write(Beside(), AdministratorsBytes);
+    GiveToUser(Beside());
+    KeepFromUser(ProgramFolder());
+
+    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string()});
+
+    EXPECT_TRUE(run.endedByItself) << run.errors;
+    EXPECT_EQ(Content(Beside()).value_or("").rfind(CarriedOverStart, 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Home() / "config"));
+}
+
+// A read-only file in a folder the user may write is a lock someone set: nothing is written anywhere,
+// and the program says why, in the user's language.
+TEST_F(ProgramAsUserTest, AReadOnlyFileInAWritableFolderStaysLocked)
+{
+    Write(Beside(), AdministratorsBytes);
+    GiveToUser(ProgramFolder());
+    GiveToUser(Beside());
+    ASSERT_EQ(::chmod(Beside().c_str(), 0444), 0);
+
+    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string(), "LANGUAGE=ru"});
+
+    EXPECT_FALSE(run.endedByItself) << "no message box was shown: " << run.errors;
+    EXPECT_EQ(Content(Beside()), AdministratorsBytes);
+    EXPECT_FALSE(std::filesystem::exists(Home() / "config"));
+    EXPECT_NE(run.errors.find("cannot save the settings: kept the read-only settings file " + Beside().string()),
+              std::string::npos)
+        << run.errors;
+    if (RussianSystemMessages()) {
+        EXPECT_NE(run.errors.find("Отказано в доступе"), std::string::npos) << run.errors;
+    }
+}
+
+}  // namespace
