@@ -49,10 +49,8 @@ release_build() {
     if [ -f "$developer/CMakeCache.txt" ] && [ "$(shaping_entries "$developer")" = "$(shaping_entries "$own")" ]; then
         dir=$developer
     fi
-    local targets=(passgen)
-    # Compiled with the program's flags, it stops the build when they lose _FORTIFY_SOURCE.
-    [ "$program" != passgen ] || targets+=(fortify_probe)
-    cmake --build "$dir" -j2 --target "${targets[@]}" >/dev/null
+    # The probe, compiled with the program's flags, stops the build when they lose _FORTIFY_SOURCE.
+    cmake --build "$dir" -j2 --target passgen fortify_probe >/dev/null
     tests/hardening/check_hardening.sh "$dir/$program" >/dev/null
     echo "$dir"
 }
