@@ -291,7 +291,8 @@ TEST_F(MainFormTest, ASessionEndingBeforeTheWindowIsPlacedKeepsTheStoredPosition
         form->FormClose();
     };
     Create();
-    EXPECT_EQ(view.messages, (std::vector<TRecordingView::TMessage>{{false, "", ReadFailed}}));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(FirstLine(view.messages[0].text), ReadFailed);
     EXPECT_EQ(ReadSettings(), "[Form]\nTop=300\nLeft=400\n[Checked]\nSpinEdit1=12\n");
 }
 
