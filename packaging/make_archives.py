@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the release archives and their SHA256SUMS from the built programs.
+"""Makes the release archives from the built programs.
 
 The same inputs give the same bytes: entries sorted, every time the given one (the commit's), no
 owners, fixed permissions, and a gzip header with no name and that same time.
@@ -8,7 +8,6 @@ Usage: make_archives.py --version V --epoch SECONDS --linux PROGRAM --windows PA
 """
 import argparse
 import gzip
-import hashlib
 import io
 import pathlib
 import subprocess
@@ -18,7 +17,7 @@ import time
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-ICON_SIZES = (16, 32, 48)
+ICON_SIZES = (16, 32, 48, 128, 256)
 
 
 def for_notepad(text: str) -> bytes:
@@ -58,9 +57,8 @@ def linux_entries(args, work):
 
 def windows_entries(args):
     top = f"passgen-{args.version}"
-    licence = (ROOT / "LICENSE").read_text(encoding="utf-8").replace("\n", "\r\n").encode("utf-8")
     return sorted([
-        (f"{top}/LICENSE.txt", licence),
+        (f"{top}/LICENSE.txt", for_notepad((ROOT / "LICENSE").read_text(encoding="utf-8"))),
         (f"{top}/README.txt", for_notepad(readme(ROOT / "packaging/windows/README.txt", args.version))),
         (f"{top}/passgen.exe", args.windows.read_bytes()),
     ])
@@ -112,9 +110,6 @@ def main() -> None:
     with tempfile.TemporaryDirectory() as work:
         write_tar_gz(linux, linux_entries(args, pathlib.Path(work)), args.epoch)
     write_zip(windows, windows_entries(args), args.epoch)
-    sums = "".join(f"{hashlib.sha256(p.read_bytes()).hexdigest()}  {p.name}\n" for p in sorted([linux, windows]))
-    (args.out / "SHA256SUMS").write_text(sums)
-    print(sums, end="")
 
 
 if __name__ == "__main__":

@@ -1,18 +1,74 @@
 #!/usr/bin/env bash
-# Builds both programs (scripts/build.sh, scripts/build-windows.sh) and makes the release archives
-# with their SHA256SUMS: passgen-<version>-windows-x64.zip and passgen-<version>-linux-x86_64.tar.gz.
-# The archives carry the time of the commit they are built from (or SOURCE_DATE_EPOCH), so two
-# runs on the same commit give the same bytes.
+# Makes a release from the last commit: builds both programs in the release configuration, whatever
+# the developer's build folders hold, and makes passgen-<version>-windows-x64.zip,
+# passgen-<version>-linux-x86_64.tar.gz, passgen_<version>_amd64.deb and their SHA256SUMS.
+# Everything carries the commit's time (or SOURCE_DATE_EPOCH), so two runs on one commit give the
+# same bytes; a working tree with changes is refused, as no commit gives what it would pack
+# (PASSGEN_PACKAGE_DIRTY=1 packs it anyway, to try packaging out).
+# The release is built in build-release/ and build-release-windows/; the addresses, the package's
+# id and maintainer are their cache settings (cmake -S . -B build-release -DPASSGEN_APP_ID=...).
 # Usage: scripts/package.sh [out-dir]   (default: dist)
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
 out=${1:-dist}
-./scripts/build.sh >/dev/null
-./scripts/build-windows.sh >/dev/null
+if [ -n "$(git status --porcelain)" ]; then
+    if [ "${PASSGEN_PACKAGE_DIRTY:-0}" != 1 ]; then
+        echo "package.sh: the working tree has changes, and a release is made from the last commit only:" >&2
+        echo "package.sh: commit them first (or set PASSGEN_PACKAGE_DIRTY=1 to try packaging out)." >&2
+        exit 1
+    fi
+    echo "package.sh: PASSGEN_PACKAGE_DIRTY=1: packing uncommitted changes; NO COMMIT REPRODUCES THIS RELEASE." >&2
+fi
 
+# The release configuration, set anew on every run. The compiler flags a developer's environment
+# may hold would reach only a folder's first configuration; they are cleared.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+release=(-DCMAKE_BUILD_TYPE=Release -DPASSGEN_SANITIZE=OFF -DPASSGEN_FUZZ=OFF -DPASSGEN_BENCH=OFF
+         -DCMAKE_CXX_FLAGS= "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG")
+# The cache entries that decide what the compiler makes of the sources (the toolchain file's choices
+# show in the compiler and linker flags it sets), and the settings the program and the package
+# carry. A developer's folder that agrees with the release folder in all of them builds the same
+# program (the benchmarks and tests are other targets), so that one is built instead: no second
+# build of the same program.
+shaping='^(CMAKE_BUILD_TYPE|CMAKE_CXX_COMPILER|CMAKE_CXX_FLAGS(_RELEASE)?|CMAKE_EXE_LINKER_FLAGS(_RELEASE)?|PASSGEN_[A-Z_]+):'
+shaping_entries() {
+    grep -E "$shaping" "$1/CMakeCache.txt" | grep -v '^PASSGEN_BENCH:' | sed 's/:[A-Z]*=/=/' | sort
+}
+
+# Configures the release folder, builds the program in it or in the developer's folder that agrees
+# with it, checks the program's hardening and prints the folder used.
+# Usage: release_build RELEASE-DIR DEVELOPER-DIR PROGRAM [cmake options of the first configuration...]
+release_build() {
+    local own=$1 developer=$2 program=$3
+    shift 3
+    [ ! -f "$own/CMakeCache.txt" ] || set --
+    cmake -S . -B "$own" "${release[@]}" "$@" >/dev/null
+    local dir=$own
+    if [ -f "$developer/CMakeCache.txt" ] && [ "$(shaping_entries "$developer")" = "$(shaping_entries "$own")" ]; then
+        dir=$developer
+    fi
+    # The probe, compiled with the program's flags, stops the build when they lose _FORTIFY_SOURCE.
+    cmake --build "$dir" -j2 --target passgen fortify_probe >/dev/null
+    tests/hardening/check_hardening.sh "$dir/$program" >/dev/null
+    echo "$dir"
+}
+linux=$(release_build build-release build passgen)
+windows=$(release_build build-release-windows build-windows passgen.exe \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+
+cache() {
+    sed -n "s/^$1:[A-Z]*=//p" "$linux/CMakeCache.txt"
+}
 version=$(sed -n 's/^project(passgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-rm -f "$out"/passgen-*.tar.gz "$out"/passgen-*.zip "$out"/SHA256SUMS
-python3 packaging/make_archives.py --version "$version" --epoch "$epoch" --linux build/passgen \
-    --windows build-windows/passgen.exe --out "$out"
+rm -f "$out"/passgen-*.tar.gz "$out"/passgen-*.zip "$out"/passgen_*.deb "$out"/SHA256SUMS
+python3 packaging/make_archives.py --version "$version" --epoch "$epoch" --linux "$linux/passgen" \
+    --windows "$windows/passgen.exe" --out "$out"
+python3 packaging/make_deb.py --version "$version" --epoch "$epoch" --program "$linux/passgen" \
+    --app-id "$(cache PASSGEN_APP_ID)" --maintainer "$(cache PASSGEN_MAINTAINER)" \
+    --home-url "$(cache PASSGEN_HOME_URL)" --issues-url "$(cache PASSGEN_ISSUES_URL)" --out "$out"
+cd "$out"
+sha256sum "passgen-$version-linux-x86_64.tar.gz" "passgen-$version-windows-x64.zip" \
+    "passgen_${version}_amd64.deb" | tee SHA256SUMS

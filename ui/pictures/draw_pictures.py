@@ -105,8 +105,9 @@ for size in GENERATE_SIZES:
 write_png("ok.png", 48, render(48, [(check_mark(0.03, 0.03), DARK_GREEN), (check_mark(), GREEN)]))
 write_png("ok-disabled.png", 48, render(48, [(check_mark(0.05, 0.05), WHITE), (check_mark(), GREY)]))
 
-# The program's icon: a white key on a blue tile with a maroon edge.
-for size in (16, 32, 48):
+# The program's icon: a white key on a blue tile with a maroon edge. 128 and 256 pixels are for
+# the large views of application menus and software centres, which would otherwise blur a small one.
+for size in (16, 32, 48, 128, 256):
     write_png(f"passgen-{size}.png", size, render(size, [
         (rounded_square(0.02, 0.16), MAROON),
         (rounded_square(0.08, 0.12), BLUE),
