@@ -30,27 +30,6 @@ int CaptionWidth(const QWidget* control, const QString& caption)
            SmoothedEdges;
 }
 
-QStyleOptionButton ButtonOption(const QAbstractButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    return option;
-}
-
-QStyleOptionGroupBox GroupBoxOption(const QGroupBox* group)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(group);
-    option.text = group->title();
-    option.textAlignment = group->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    option.lineWidth = 1;
-    return option;
-}
-
 // The span [first, last) along one direction that a control may take: inside its parent's frame and
 // up to the nearest sibling on either side that shares some of its extent the other way.
 struct TRoom {
@@ -145,6 +124,27 @@ int NeededHeight(const QWidget* control, int width)
 }
 
 }  // namespace
+
+QStyleOptionButton ButtonOption(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    return option;
+}
+
+QStyleOptionGroupBox GroupBoxOption(const QGroupBox* group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    return option;
+}
 
 void FitCaption(QWidget* control)
 {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+
+class QAbstractButton;
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -17,3 +22,7 @@ void FitCaption(QWidget* control);
 // A link whose address the packager chooses: it takes the width of its text about the centre it
 // was designed at, inside its parent, so only the text is a link.
 void CentreOnText(QLabel* link);
+
+// The style options Qt's styles lay a button's or a group box's caption out by.
+QStyleOptionButton ButtonOption(const QAbstractButton* button);
+QStyleOptionGroupBox GroupBoxOption(const QGroupBox* group);

@@ -1,6 +1,7 @@
 // Every caption of both windows shows whole in the face and at the font DPI the program really gets.
 // CTest runs these with the usual fonts, with DejaVu alone (a fontconfig without Liberation) and at
 // 120 and 144 DPI; PASSGEN_EXPECT_FAMILY names the face a run must have got.
+#include "CaptionFit.h"
 #include "MainWindowFixture.h"
 #include "frmAbout_U.h"
 
@@ -20,16 +21,6 @@ int CaptionWidth(const QWidget* control, const QString& caption)
 {
     const QFontMetrics metrics = control->fontMetrics();
     return std::max(metrics.horizontalAdvance(caption), metrics.tightBoundingRect(caption).right() + 1);
-}
-
-QStyleOptionButton ButtonOption(const QAbstractButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    return option;
 }
 
 struct TCaption {
@@ -60,12 +51,7 @@ std::optional<TCaption> CaptionOf(const QWidget* control)
                         label->wordWrap()};
     }
     if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(group);
-        option.text = group->title();
-        option.textAlignment = group->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        option.lineWidth = 1;
+        const QStyleOptionGroupBox option = GroupBoxOption(group);
         // The style makes the title's place as wide as the title: it must lie inside the frame.
         const QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
         const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, group);
