@@ -87,7 +87,7 @@ check_release_build "$work/linux/$top/passgen"
 check_release_build "$work/windows/$top/passgen.exe"
 cmp -s "$work/deb/usr/bin/passgen" "$work/linux/$top/passgen" || fail "the Debian package's program differs from the Linux archive's"
 
-# The program a desktop entry's Exec key starts, read as the Desktop Entry Specification says: the
+# The program a desktop entry's Exec key starts, read by the freedesktop.org desktop entry rules: the
 # string's escapes first, then the quoted arguments with their backslashes, and "%%" for "%".
 exec_command() {
     python3 - "$1" <<'EOF'
