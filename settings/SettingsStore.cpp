@@ -34,7 +34,13 @@ TConfigFailure TSettingsStore::Save(const TGeneratorOptions& options, const TWin
     const TConfigValues values = ConfigValues(options, window);
     if (readFrom_ != files_.beside)
         return SaveConfigInto(readFrom_, readFrom_, values, unread, true, io_);
-    if (const std::filesystem::path user = UserFileInstead(); !user.empty())
-        return SaveConfigInto(files_.beside, user, values, unread, true, io_);
+    if (const std::filesystem::path user = UserFileInstead(); !user.empty()) {
+        TConfigFailure failure = SaveConfigInto(files_.beside, user, values, unread, true, io_);
+        // From now on the user's file is the one, also for a later save of this run (a session's
+        // save-point, then the close): it is not made again from the file beside the program.
+        if (!failure)
+            readFrom_ = user;
+        return failure;
+    }
     return SaveConfigInto(files_.beside, files_.beside, values, unread, false, io_);
 }

@@ -19,7 +19,8 @@ public:
     TConfigFailure Load(TGeneratorOptions& options, TWindowPlacement& window);
 
     // Saves into the file read, or from beside the program into the user's file when they cannot
-    // be kept there. With `unread` (a load that failed), only the values that differ from it.
+    // be kept there, which is then the file for every later save. With `unread` (a load that
+    // failed), only the values that differ from it.
     TConfigFailure Save(const TGeneratorOptions& options, const TWindowPlacement& window,
                         const TConfigValues* unread = nullptr);
 

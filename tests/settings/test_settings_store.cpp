@@ -168,6 +168,28 @@ TEST_F(SettingsStoreTest, ALaterStartReadsTheUsersFile)
     EXPECT_NE(ReadBytes(User()).find("SpinEdit1=40\r\n"), std::string::npos) << ReadBytes(User());
 }
 
+// A second save of one run (a session's save-point, then the close) goes on from the user's file
+// the first one made, not from the file beside the program again.
+TEST_F(SettingsStoreTest, ALaterSaveOfTheSameRunKeepsToTheUsersFile)
+{
+    WriteBytes(Beside(), BesideBytes);
+    MakeReadOnly(Beside());
+    io.refuse = true;
+    TSettingsStore store(Files(), io);
+    ASSERT_FALSE(store.Load(options, window));
+    options.SetLength(30);
+    ASSERT_FALSE(store.Save(options, window));
+    std::string user = ReadBytes(User());
+    user.insert(0, "; kept by the user\r\n");
+    WriteBytes(User(), user);
+
+    options.SetLength(40);
+    EXPECT_FALSE(store.Save(options, window));
+    const std::string saved = ReadBytes(User());
+    EXPECT_EQ(saved.rfind("; kept by the user\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("SpinEdit1=40\r\n"), std::string::npos) << saved;
+}
+
 // A portable copy keeps to its own file, whatever another copy left in the user's folder.
 TEST_F(SettingsStoreTest, AWritableFolderIgnoresTheUsersFile)
 {
