@@ -17,6 +17,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 namespace {
 
 std::string Utf8(std::wstring_view text)
@@ -297,8 +299,8 @@ bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
 // cannot keep them apart, since it must let in holders that write (sync tools, editors). They take
 // turns through a mutex named for the file itself, so every path to it (a short name, a mapped
 // drive and its UNC path) leads to one turn; in the namespace all sessions share, so two users of
-// one terminal server take turns too, or, where this user may not make a mutex there, in the
-// session's own. A copy killed while it holds the turn passes it on abandoned, which is still a turn.
+// one terminal server take turns too, or, where this user may not make or open a mutex there, in
+// the session's own. A copy killed while it holds the turn passes it on abandoned, which is still a turn.
 class TInPlaceTurn {
 public:
     TInPlaceTurn(HANDLE file, const std::filesystem::path& path) : mutex_(CreateTurn(file, path))
@@ -317,11 +319,29 @@ private:
         const std::optional<std::wstring> name = InPlaceTurnName(file);
         if (!name)
             Fail("cannot tell which file to take turns writing", path);
-        HANDLE mutex = ::CreateMutexW(nullptr, FALSE, (L"Global\\" + *name).c_str());
+        HANDLE mutex = CreateMutexForEveryUser(L"Global\\" + *name);
         if (mutex == nullptr && ::GetLastError() == ERROR_ACCESS_DENIED)
-            mutex = ::CreateMutexW(nullptr, FALSE, (L"Local\\" + *name).c_str());
+            mutex = CreateMutexForEveryUser(L"Local\\" + *name);
         if (mutex == nullptr)
             Fail("cannot take turns writing", path);
+        return mutex;
+    }
+
+    // Whoever makes the turn, every user's copy may wait for it and pass it on, and do nothing
+    // else with it.
+    static HANDLE CreateMutexForEveryUser(const std::wstring& name)
+    {
+        constexpr DWORD TurnAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+        static_assert(TurnAccess == 0x00100001, "the access granted below");
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;AU)", SDDL_REVISION_1,
+                                                                    &descriptor, nullptr))
+            return nullptr;
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        const HANDLE mutex = ::CreateMutexExW(&attributes, name.c_str(), 0, TurnAccess);
+        const DWORD error = ::GetLastError();
+        ::LocalFree(descriptor);
+        ::SetLastError(error);
         return mutex;
     }
 

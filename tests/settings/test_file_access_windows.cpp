@@ -10,9 +10,14 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
@@ -172,6 +177,55 @@ TEST_F(InPlaceTurnTest, AnotherFileInTheSamePlaceHasATurnOfItsOwn)
     ASSERT_TRUE(::MoveFileExW((Folder() / "other.INI").c_str(), File().c_str(), MOVEFILE_REPLACE_EXISTING));
 
     EXPECT_NE(TurnNameOf(File()), before);
+}
+
+// Looks, in the middle of its write in place, at the turn the save holds: by the file's name in the
+// namespace every session shares, and at who may do what with it.
+class TTurnLookingIo final : public TFileIo {
+public:
+    explicit TTurnLookingIo(std::wstring name) : name_(std::move(name)) {}
+    std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path&) override
+    {
+        return ERROR_ACCESS_DENIED;
+    }
+    bool WriteAll(TNativeFile file, std::string_view bytes) override
+    {
+        const HANDLE turn = ::OpenMutexW(READ_CONTROL | SYNCHRONIZE, FALSE, name_.c_str());
+        if (turn != nullptr) {
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            wchar_t* text = nullptr;
+            if (::GetSecurityInfo(turn, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                                  nullptr, &descriptor) == ERROR_SUCCESS &&
+                ::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                                       DACL_SECURITY_INFORMATION, &text, nullptr))
+                access = text;
+            ::LocalFree(text);
+            ::LocalFree(descriptor);
+            ::CloseHandle(turn);
+        }
+        seen = turn != nullptr;
+        return TFileIo::WriteAll(file, bytes);
+    }
+
+    bool seen = false;
+    std::wstring access;
+
+private:
+    std::wstring name_;
+};
+
+// Users of one terminal server writing one shared file take turns with each other: the turn is
+// where every session sees it, and every user's copy may wait for it and pass it on, no more.
+TEST_F(InPlaceTurnTest, IsSharedByEverySessionAndUser)
+{
+    WriteBytes(File(), OldBytes);
+    TTurnLookingIo io(L"Global\\" + TurnNameOf(File()));
+
+    ReplaceFileBytes(File(), "[Form]\r\nTop=3\r\n", io);
+
+    EXPECT_TRUE(io.seen);
+    EXPECT_EQ(io.access, L"D:(A;;0x100001;;;AU)");
+    EXPECT_EQ(ReadBytes(File()), "[Form]\r\nTop=3\r\n");
 }
 
 // Both parts of the file's identity count: files on two volumes may have the same index.
