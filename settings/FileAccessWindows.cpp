@@ -300,7 +300,8 @@ bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
 // turns through a mutex named for the file itself, so every path to it (a short name, a mapped
 // drive and its UNC path) leads to one turn; in the namespace all sessions share, so two users of
 // one terminal server take turns too, or, where this user may not make or open a mutex there, in
-// the session's own. A copy killed while it holds the turn passes it on abandoned, which is still a turn.
+// the session's own. A copy killed while it holds the turn passes it on abandoned, which is still
+// a turn.
 class TInPlaceTurn {
 public:
     TInPlaceTurn(HANDLE file, const std::filesystem::path& path) : mutex_(CreateTurn(file, path))
@@ -348,7 +349,9 @@ private:
     THandle mutex_;
 };
 
-// Opens the file for writing in place: false, the system's error set, when it cannot be opened.
+// The last resort when the file may not be replaced (another program holds it open without sharing
+// deletion, or the folder takes no new file). False, the system's error set, when the file cannot be
+// opened.
 bool OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
     const THandle handle(::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
