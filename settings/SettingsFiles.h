@@ -36,7 +36,8 @@ struct TSettingsFiles {
     TPathFinder site;
 
 private:
-    TSettingsFiles(std::optional<std::filesystem::path> besideProgram, TPathFinder ofUser, TPathFinder siteDefaults)
+    TSettingsFiles(std::optional<std::filesystem::path> besideProgram, TPathFinder ofUser,
+                   TPathFinder siteDefaults)
         : beside(std::move(besideProgram)), user(std::move(ofUser)), site(std::move(siteDefaults))
     {
     }
