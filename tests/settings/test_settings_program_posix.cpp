@@ -83,11 +83,13 @@ public:
             ::_exit(127);
         }
         ::close(display[1]);
-        char number[16] = {};
-        const ssize_t got = ::read(display[0], number, sizeof number - 1);
+        // The number, then a line end.
+        std::string number;
+        char c = 0;
+        while (::read(display[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(display[0]);
-        if (got > 0)
-            name_ = ":" + std::string(number, static_cast<std::size_t>(got - 1));
+        if (!number.empty() && c == '\n')
+            name_ = ":" + number;
     }
 
     ~TVirtualScreen()
@@ -104,7 +106,12 @@ public:
     // ":<number>"; empty when the server did not start.
     const std::string& Name() const { return name_; }
 
-    void PressEnter() const { std::system(("DISPLAY=" + name_ + " xdotool key Return >/dev/null 2>&1").c_str()); }
+    // On whatever window has the focus; a press that finds none is lost, and the caller presses again.
+    void PressEnter() const
+    {
+        [[maybe_unused]] const int status =
+            std::system(("DISPLAY=" + name_ + " xdotool key Return >/dev/null 2>&1").c_str());
+    }
 
 private:
     pid_t server_ = -1;
