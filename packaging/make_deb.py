@@ -4,7 +4,8 @@
 The same inputs give the same bytes: every file and folder has fixed permissions and the given time
 (the commit's), compressed files carry no name or time, and dpkg-deb packs them sorted, owned by
 root, with SOURCE_DATE_EPOCH for its own times. Depends is what dpkg-shlibdeps finds the program
-needs.
+needs. The program must be a build that keeps its settings in the user's folder
+(PASSGEN_SETTINGS=installed): an installed program never writes beside itself in /usr/bin.
 
 Usage: make_deb.py --version V --epoch SECONDS --program PASSGEN --app-id ID --maintainer "NAME <MAIL>"
                    --home-url URL --issues-url URL --out DIR
@@ -94,6 +95,15 @@ def dependencies(program: pathlib.Path, work: pathlib.Path) -> str:
     return result.stdout.strip().removeprefix("shlibs:Depends=")
 
 
+def check_installed_build(program: pathlib.Path) -> None:
+    """Refuses a program whose build folder does not say it keeps its settings in the user's folder."""
+    cache = program.parent / "CMakeCache.txt"
+    lines = cache.read_text(encoding="utf-8").splitlines() if cache.is_file() else []
+    if "PASSGEN_SETTINGS:STRING=installed" not in lines:
+        raise SystemExit(f"make_deb.py: {program} is not a build configured with -DPASSGEN_SETTINGS=installed; "
+                         "the package's program must keep its settings in the user's folder, never in /usr/bin")
+
+
 def installed_size(entries) -> int:
     """In KiB, counted as dpkg-gencontrol does: each file rounded up, one for each folder."""
     folders = {str(pathlib.PurePosixPath(path).parents[i]) for path, _, _ in entries
@@ -130,6 +140,7 @@ def main() -> None:
     parser.add_argument("--out", type=pathlib.Path, required=True)
     args = parser.parse_args()
     args.date = time.strftime("%Y-%m-%d", time.gmtime(args.epoch))
+    check_installed_build(args.program)
 
     args.out.mkdir(parents=True, exist_ok=True)
     deb = args.out / f"{PACKAGE}_{args.version}_amd64.deb"

@@ -5,8 +5,10 @@
 # Everything carries the commit's time (or SOURCE_DATE_EPOCH), so two runs on one commit give the
 # same bytes; a working tree with changes is refused, as no commit gives what it would pack
 # (PASSGEN_PACKAGE_DIRTY=1 packs it anyway, to try packaging out).
-# The release is built in build-release/ and build-release-windows/; the addresses, the package's
-# id and maintainer are their cache settings (cmake -S . -B build-release -DPASSGEN_APP_ID=...).
+# The release is built in build-release/ and build-release-windows/, and the Debian package's program,
+# which keeps its settings in the user's folder (PASSGEN_SETTINGS=installed), in
+# build-release-installed/; the addresses, the package's id and maintainer are their cache settings
+# (cmake -S . -B build-release -DPASSGEN_APP_ID=...).
 # Usage: scripts/package.sh [out-dir]   (default: dist)
 set -euo pipefail
 shopt -s inherit_errexit
@@ -39,11 +41,10 @@ shaping_entries() {
 
 # Configures the release folder, builds the program in it or in the developer's folder that agrees
 # with it, checks the program's hardening and prints the folder used.
-# Usage: release_build RELEASE-DIR DEVELOPER-DIR PROGRAM [cmake options of the first configuration...]
+# Usage: release_build RELEASE-DIR DEVELOPER-DIR PROGRAM [cmake options...]
 release_build() {
     local own=$1 developer=$2 program=$3
     shift 3
-    [ ! -f "$own/CMakeCache.txt" ] || set --
     cmake -S . -B "$own" "${release[@]}" "$@" >/dev/null
     local dir=$own
     if [ -f "$developer/CMakeCache.txt" ] && [ "$(shaping_entries "$developer")" = "$(shaping_entries "$own")" ]; then
@@ -54,19 +55,29 @@ release_build() {
     tests/hardening/check_hardening.sh "$dir/$program" >/dev/null
     echo "$dir"
 }
-linux=$(release_build build-release build passgen)
-windows=$(release_build build-release-windows build-windows passgen.exe \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
-
+# The archives' programs keep their settings beside themselves where they can (portable); the Debian
+# package's keeps them in the user's folder (installed) and is otherwise the Linux archive's, with the
+# same addresses and ids.
+linux=$(release_build build-release build passgen -DPASSGEN_SETTINGS=portable)
 cache() {
     sed -n "s/^$1:[A-Z]*=//p" "$linux/CMakeCache.txt"
 }
+carried=()
+for name in PASSGEN_HOME_URL PASSGEN_ISSUES_URL PASSGEN_CONTACT_MAIL PASSGEN_APP_ID PASSGEN_MAINTAINER; do
+    carried+=("-D$name=$(cache "$name")")
+done
+installed=$(release_build build-release-installed build passgen -DPASSGEN_SETTINGS=installed "${carried[@]}")
+# The toolchain is chosen once, when the folder is first configured.
+toolchain=()
+[ -f build-release-windows/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+windows=$(release_build build-release-windows build-windows passgen.exe -DPASSGEN_SETTINGS=portable "${toolchain[@]}")
+
 version=$(sed -n 's/^project(passgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 rm -f "$out"/passgen-*.tar.gz "$out"/passgen-*.zip "$out"/passgen_*.deb "$out"/SHA256SUMS
 python3 packaging/make_archives.py --version "$version" --epoch "$epoch" --linux "$linux/passgen" \
     --windows "$windows/passgen.exe" --out "$out"
-python3 packaging/make_deb.py --version "$version" --epoch "$epoch" --program "$linux/passgen" \
+python3 packaging/make_deb.py --version "$version" --epoch "$epoch" --program "$installed/passgen" \
     --app-id "$(cache PASSGEN_APP_ID)" --maintainer "$(cache PASSGEN_MAINTAINER)" \
     --home-url "$(cache PASSGEN_HOME_URL)" --issues-url "$(cache PASSGEN_ISSUES_URL)" --out "$out"
 cd "$out"

@@ -3,7 +3,9 @@
 # the same bytes and that the archives and the Debian package hold what a user needs: release builds
 # of the programs (no sanitizer, optimised), the licence, the readmes (the Windows ones as Notepad
 # shows them: UTF-8 with a byte-order mark, CR LF), a valid desktop entry and its icons, no owner
-# names, one fixed time; that the Linux readme's menu step works from any folder name; that lintian
+# names, one fixed time; that the Linux readme's menu step works from any folder name; that the
+# archive's program keeps its settings beside itself and the Debian package's, run from a folder it
+# may write (as root may /usr/bin), in ~/.config only, starting from a site's defaults; that lintian
 # and appstreamcli find nothing to say; and that package.sh refuses a working tree with changes.
 # Usage: scripts/test-package.sh
 set -euo pipefail
@@ -85,7 +87,7 @@ check_release_build() {
 }
 check_release_build "$work/linux/$top/passgen"
 check_release_build "$work/windows/$top/passgen.exe"
-cmp -s "$work/deb/usr/bin/passgen" "$work/linux/$top/passgen" || fail "the Debian package's program differs from the Linux archive's"
+check_release_build "$work/deb/usr/bin/passgen"
 
 # The program a desktop entry's Exec key starts, read by the freedesktop.org desktop entry rules: the
 # string's escapes first, then the quoted arguments with their backslashes, and "%%" for "%".
@@ -136,6 +138,54 @@ for shell in sh bash; do
     command=$(exec_command "$entry") || true
     [ "$command" = "$folder/passgen" ] || fail "the menu step's entry ($shell) starts: $command"
 done
+
+# Starts a program on the offscreen platform with HOME and the given variables only, waits until it
+# handles SIGTERM (its window is up), ends it with SIGTERM (it saves, as when its window is closed)
+# and waits for it to end. One still running 10 s later waits for a click on a message: a failure.
+# Usage: run_and_close PROGRAM HOME [NAME=VALUE...]
+run_and_close() {
+    local program=$1 home=$2 pid caught
+    shift 2
+    mkdir -p "$home/runtime"
+    chmod 700 "$home/runtime"
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" LC_ALL=C.UTF-8 \
+        QT_QPA_PLATFORM=offscreen "$@" "$program" >"$home/log" 2>&1 &
+    pid=$!
+    for _ in $(seq 300); do
+        caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+        [ -n "$caught" ] && (((16#$caught >> 14) & 1)) && break
+        sleep 0.1
+    done
+    kill -TERM "$pid"
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "$program still runs 10 s after SIGTERM: $(cat "$home/log")"
+        kill -KILL "$pid"
+    fi
+    wait "$pid" 2>/dev/null || true
+}
+
+# Where the programs keep their settings. The archive's is portable: beside itself. The Debian
+# package's is installed: run from its own folder, which this user may write as root may /usr/bin,
+# it keeps them in ~/.config only, starting from the first site's defaults in $XDG_CONFIG_DIRS.
+run_and_close "$work/linux/$top/passgen" "$work/portable-home"
+[ -f "$work/linux/$top/passgen.INI" ] || fail "the archive's program kept no passgen.INI beside itself: $(cat "$work/portable-home/log")"
+[ ! -e "$work/portable-home/.config" ] || fail "the archive's program wrote into ~/.config though its folder may be written"
+mkdir -p "$work/site-empty" "$work/site/passgen"
+printf '[Checked]\r\nSpinEdit1=17\r\n; set up by the administrator\r\n' | tee "$work/site-defaults" >"$work/site/passgen/passgen.INI"
+run_and_close "$work/deb/usr/bin/passgen" "$work/installed-home" XDG_CONFIG_DIRS="$work/site-empty:$work/site"
+[ ! -e "$work/deb/usr/bin/passgen.INI" ] || fail "the Debian package's program wrote its settings beside itself"
+user_settings=$work/installed-home/.config/passgen/passgen.INI
+if [ -f "$user_settings" ]; then
+    grep -q $'^SpinEdit1=17\r$' "$user_settings" || fail "the user's settings did not start from the site's: $(cat "$user_settings")"
+    grep -q '^; set up by the administrator' "$user_settings" || fail "the site's own lines did not carry over"
+else
+    fail "the Debian package's program kept no ~/.config/passgen/passgen.INI: $(cat "$work/installed-home/log")"
+fi
+cmp -s "$work/site/passgen/passgen.INI" "$work/site-defaults" || fail "the Debian package's program wrote the site's defaults"
 
 # The Debian package.
 expected_deb="usr/bin/passgen usr/share/applications/$app_id.desktop usr/share/doc/passgen/changelog.gz"

@@ -2,6 +2,8 @@
 
 #include "IniFile.h"
 
+#include <system_error>
+
 namespace {
 
 enum class TField { Top, Left, Length, Checked, Enabled };
@@ -64,6 +66,19 @@ int ValueOf(const TKey& key, const TGeneratorOptions& options, const TWindowPlac
     return 0;
 }
 
+TIniFile OpenForSave(const std::filesystem::path& startFrom, const std::filesystem::path& file, TFileIo& io)
+{
+    std::error_code error;
+    if (startFrom != file && !std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+        try {
+            return TIniFile(startFrom, file, io);
+        } catch (const TFileError&) {
+            // Settings that cannot be read are no reason to keep none: the new file starts empty.
+        }
+    }
+    return TIniFile(file, io);
+}
+
 }  // namespace
 
 TConfigFailure LoadConfig(const std::filesystem::path& file, TGeneratorOptions& options, TWindowPlacement& window,
@@ -86,18 +101,18 @@ TConfigValues ConfigValues(const TGeneratorOptions& options, const TWindowPlacem
     return values;
 }
 
-TConfigFailure SaveConfigInto(const std::filesystem::path& readFrom, const std::filesystem::path& writeTo,
+TConfigFailure SaveConfigInto(const std::filesystem::path& startFrom, const std::filesystem::path& file,
                               const TConfigValues& values, const TConfigValues* unread, bool makeFolder,
                               TFileIo& io)
 {
     try {
-        TIniFile ini(readFrom, writeTo, io);
+        TIniFile ini = OpenForSave(startFrom, file, io);
         for (std::size_t i = 0; i < ConfigKeyCount; ++i) {
             if (unread == nullptr || !ini.Existed() || values[i] != (*unread)[i])
                 ini.WriteInteger(Keys[i].section, Keys[i].name, values[i]);
         }
         if (makeFolder && ini.Changed())
-            MakeFolders(writeTo.parent_path());
+            MakeFolders(file.parent_path());
         ini.UpdateFile();
     } catch (const TFileError& error) {
         return error;

@@ -52,9 +52,10 @@ TConfigFailure SaveConfigChanges(const std::filesystem::path& file, const TGener
                                  const TWindowPlacement& window, const TConfigValues& unread,
                                  TFileIo& io = SystemFileIo());
 
-// What SaveConfig, or with `unread` SaveConfigChanges, does to `readFrom`, saved into `writeTo`
-// instead: the whole text read, with the values written. With `makeFolder`, the folder of `writeTo`
-// is made when it is missing and there is something to save.
-TConfigFailure SaveConfigInto(const std::filesystem::path& readFrom, const std::filesystem::path& writeTo,
+// What SaveConfig, or with `unread` SaveConfigChanges, does, saved into `file` starting from the text
+// a save keeps: the file's own when it exists; else that of `startFrom` (a file whose settings a new
+// one carries over), or none when that is missing or cannot be read: a failure its load has told.
+// With `makeFolder`, the folder of `file` is made when it is missing and there is something to save.
+TConfigFailure SaveConfigInto(const std::filesystem::path& startFrom, const std::filesystem::path& file,
                               const TConfigValues& values, const TConfigValues* unread, bool makeFolder,
                               TFileIo& io);

@@ -1,7 +1,10 @@
 #include "SettingsFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <pwd.h>
@@ -42,4 +45,23 @@ std::filesystem::path UserSettingsPath()
         folder = home / ".config";
     }
     return folder / "passgen" / "passgen.INI";
+}
+
+// The XDG base directory rules: the list's empty and relative entries are ignored.
+std::filesystem::path SiteSettingsPath()
+{
+    const char* listed = std::getenv("XDG_CONFIG_DIRS");
+    std::string_view folders = listed != nullptr && listed[0] != '\0' ? listed : "/etc/xdg";
+    while (!folders.empty()) {
+        const std::size_t end = std::min(folders.find(':'), folders.size());
+        const std::string folder(folders.substr(0, end));
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+        if (folder.empty() || folder[0] != '/')
+            continue;
+        const std::filesystem::path file = std::filesystem::path(folder) / "passgen" / "passgen.INI";
+        std::error_code error;
+        if (std::filesystem::exists(file, error))
+            return file;
+    }
+    return {};
 }

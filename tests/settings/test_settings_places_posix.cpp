@@ -1,5 +1,5 @@
-// Where a Linux user's own settings file is, and the system's words for a failure in the user's
-// language.
+// Where a Linux user's own settings file and a site's defaults are, and the system's words for a
+// failure in the user's language.
 #include "FileAccess.h"
 #include "SettingsFiles.h"
 
@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -82,6 +85,72 @@ TEST(UserSettingsPathLinux, WithoutHomeUsesTheUsersHomeFolder)
     const std::filesystem::path file = UserSettingsPath();
     EXPECT_TRUE(file.is_absolute()) << file;
     EXPECT_EQ(file.parent_path().parent_path().filename(), ".config") << file;
+}
+
+struct TSitePathCase {
+    const char* name;
+    const char* xdgConfigDirs;  // "<>" stands for the test's folder
+    const char* found;          // under the test's folder; null: none
+};
+
+void PrintTo(const TSitePathCase& site, std::ostream* out)
+{
+    *out << site.name;
+}
+
+std::string WithFolder(std::string text, const std::string& folder)
+{
+    for (std::size_t at; (at = text.find("<>")) != std::string::npos;) text.replace(at, 2, folder);
+    return text;
+}
+
+// Folders "none" (without the file), "first" and "second" (with it).
+class SiteSettingsPathLinux : public ::testing::TestWithParam<TSitePathCase> {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/passgen-site-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        std::filesystem::create_directories(folder_ / "none" / "passgen");
+        for (const char* name : {"first", "second"}) {
+            std::filesystem::create_directories(folder_ / name / "passgen");
+            std::ofstream(folder_ / name / "passgen" / "passgen.INI") << "[Checked]\n";
+        }
+    }
+
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+};
+
+TEST_P(SiteSettingsPathLinux, IsTheFirstInTheXdgConfigDirs)
+{
+    TEnvironment environment;
+    environment.Set("XDG_CONFIG_DIRS", WithFolder(GetParam().xdgConfigDirs, folder_.string()).c_str());
+    const std::filesystem::path expected =
+        GetParam().found ? folder_ / GetParam().found / "passgen" / "passgen.INI" : std::filesystem::path();
+    EXPECT_EQ(SiteSettingsPath(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SiteSettingsPathLinux,
+    ::testing::Values(TSitePathCase{"One", "<>/second", "second"},
+                      TSitePathCase{"SeveralTheFirstWithTheFile", "<>/none:<>/first:<>/second", "first"},
+                      TSitePathCase{"EmptyAndRelativeEntriesSkipped", ":<>/none::first:<>/second:", "second"},
+                      TSitePathCase{"NoneHasIt", "<>/none:<>/missing", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Unset or empty, the list is /etc/xdg alone.
+TEST(SiteSettingsPathLinux, WithoutTheListLooksInEtcXdg)
+{
+    const std::filesystem::path inEtc = "/etc/xdg/passgen/passgen.INI";
+    const std::filesystem::path expected = std::filesystem::exists(inEtc) ? inEtc : std::filesystem::path();
+    TEnvironment environment;
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        environment.Set("XDG_CONFIG_DIRS", unset);
+        EXPECT_EQ(SiteSettingsPath(), expected);
+    }
 }
 
 // The reason is the system's, in the language the user's environment asks for, also when the

@@ -1,11 +1,14 @@
 // The Linux program itself, run by an ordinary user from a folder that user may not write, as it is
 // installed in /opt or /usr/bin: where its settings go and which file a later start reads. Run as
 // root (as in CI), the test drops the program to the user nobody; run as a user, it runs the
-// program as itself and takes the write permission off the folders instead.
+// program as itself and takes the write permission off the folders instead. Where the program shows
+// a message at its start, it runs on a virtual X screen (Xvfb) and the test presses Enter there
+// (xdotool).
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,66 @@ bool RussianSystemMessages()
 struct TRun {
     bool endedByItself = false;  // false: it was still waiting (a message box) and was killed
     std::string errors;          // its standard error
+};
+
+bool OnPath(const std::string& program)
+{
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A virtual X screen of this test's own, which any local user may draw on.
+class TVirtualScreen {
+public:
+    TVirtualScreen()
+    {
+        int display[2];
+        if (::pipe2(display, O_CLOEXEC) != 0)
+            return;
+        server_ = ::fork();
+        if (server_ == 0) {
+            const std::string descriptor = std::to_string(::dup(display[1]));
+            // Its notes on the display numbers it tried are no concern of the test's.
+            const int nothing = ::open("/dev/null", O_WRONLY);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::dup2(nothing, STDERR_FILENO);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(display[1]);
+        // The number, then a line end.
+        std::string number;
+        char c = 0;
+        while (::read(display[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(display[0]);
+        if (!number.empty() && c == '\n')
+            name_ = ":" + number;
+    }
+
+    ~TVirtualScreen()
+    {
+        if (server_ > 0) {
+            ::kill(server_, SIGTERM);
+            ::waitpid(server_, nullptr, 0);
+        }
+    }
+
+    TVirtualScreen(const TVirtualScreen&) = delete;
+    TVirtualScreen& operator=(const TVirtualScreen&) = delete;
+
+    // ":<number>"; empty when the server did not start.
+    const std::string& Name() const { return name_; }
+
+    // On whatever window has the focus; a press that finds none is lost, and the caller presses again.
+    void PressEnter() const
+    {
+        [[maybe_unused]] const int status =
+            std::system(("DISPLAY=" + name_ + " xdotool key Return >/dev/null 2>&1").c_str());
+    }
+
+private:
+    pid_t server_ = -1;
+    std::string name_;
 };
 
 class ProgramAsUserTest : public ::testing::Test {
@@ -130,14 +193,20 @@ protected:
 
     // Starts the program as the user, waits for its window, ends the session with SIGTERM (it then
     // closes as the user closes it) and waits for it to end. A program still running after that is
-    // showing a message box, which nobody will press: it is killed.
-    TRun Run(const std::vector<std::string>& extraEnvironment = {})
+    // showing a message box, which nobody will press: it is killed. On a virtual screen, the
+    // messages the program shows while it starts are answered with Enter.
+    TRun Run(const std::vector<std::string>& extraEnvironment = {}, const TVirtualScreen* screen = nullptr)
     {
         int errors[2];
-        EXPECT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(errors, O_CLOEXEC | O_NONBLOCK), 0);
         std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + Home().string(),
-                                                "XDG_RUNTIME_DIR=" + Runtime().string(),
-                                                "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
+                                                "XDG_RUNTIME_DIR=" + Runtime().string(), "LC_ALL=C.UTF-8"};
+        if (screen != nullptr) {
+            environment.push_back("QT_QPA_PLATFORM=xcb");
+            environment.push_back("DISPLAY=" + screen->Name());
+        } else {
+            environment.push_back("QT_QPA_PLATFORM=offscreen");
+        }
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> pointers;
         for (std::string& entry : environment) pointers.push_back(entry.data());
@@ -156,8 +225,18 @@ protected:
         }
         ::close(errors[1]);
         TRun run;
-        for (int tries = 0; tries < 600 && !CatchesTerminate(child); ++tries) ::usleep(50000);
-        EXPECT_TRUE(CatchesTerminate(child)) << "the program did not come up";
+        const auto readErrors = [&] {
+            char buffer[4096];
+            for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+                run.errors.append(buffer, static_cast<std::size_t>(got));
+        };
+        for (int tries = 0; tries < 600 && !CatchesTerminate(child); ++tries) {
+            ::usleep(50000);
+            readErrors();
+            if (screen != nullptr && !run.errors.empty() && tries % 10 == 0)
+                screen->PressEnter();
+        }
+        EXPECT_TRUE(CatchesTerminate(child)) << "the program did not come up: " << run.errors;
         ::kill(child, SIGTERM);
         int status = 0;
         for (int tries = 0; tries < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++tries) ::usleep(50000);
@@ -167,9 +246,7 @@ protected:
         } else {
             run.endedByItself = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
-            run.errors.append(buffer, static_cast<std::size_t>(got));
+        readErrors();
         ::close(errors[0]);
         return run;
     }
@@ -272,5 +349,48 @@ TEST_F(ProgramAsUserTest, AReadOnlyFileInAWritableFolderStaysLocked)
         EXPECT_NE(run.errors.find("Отказано в доступе"), std::string::npos) << run.errors;
     }
 }
+
+// A file beside the program that this user cannot read, in a folder that takes no new file: its
+// load fails, and the program says so at the start; the settings are then kept in the user's file,
+// with no failure at the close, and the next start reads them from there.
+class UnreadableFileBesideTest : public ProgramAsUserTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnreadableFileBesideTest, LeavesTheSettingsToTheUsersFile)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "the message at the start is answered on a virtual screen: Xvfb and xdotool are needed";
+    const bool damaged = GetParam();
+    // Damaged: a UTF-16 mark and an odd number of bytes after it. Else the administrator's own.
+    const std::string bytes = damaged ? std::string("\xFF\xFE[\0C", 5) : AdministratorsBytes;
+    Write(Beside(), bytes);
+    if (damaged)
+        KeepFromUser(Beside());
+    else
+        ASSERT_EQ(::chmod(Beside().c_str(), DropsToNobody() ? 0600 : 0), 0);
+    KeepFromUser(ProgramFolder());
+    const TVirtualScreen screen;
+    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + (Home() / "config").string()};
+
+    const TRun first = Run(environment, &screen);
+
+    EXPECT_TRUE(first.endedByItself) << first.errors;
+    EXPECT_NE(first.errors.find("cannot read the settings: "), std::string::npos) << first.errors;
+    EXPECT_EQ(first.errors.find("cannot save the settings: "), std::string::npos) << first.errors;
+    const std::string saved = Content(UserFile()).value_or("");
+    EXPECT_EQ(saved.rfind("[Form]\r\nTop=", 0), 0u) << saved;
+    EXPECT_NE(saved.find("SpinEdit1=10\r\n"), std::string::npos) << saved;
+
+    const TRun second = Run(environment, &screen);
+
+    EXPECT_TRUE(second.endedByItself) << second.errors;
+    EXPECT_EQ(second.errors.find("cannot read the settings: "), std::string::npos) << second.errors;
+    ::chmod(Beside().c_str(), 0644);
+    EXPECT_EQ(Content(Beside()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFileBesideTest, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "Damaged" : "NotTheUsersToRead");
+});
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "SettingsFiles.h"
+
+TSettingsFiles ProgramSettingsFiles()
+{
+    return TSettingsFiles::Installed(UserSettingsPath, SiteSettingsPath);
+}
