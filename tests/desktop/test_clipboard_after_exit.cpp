@@ -191,6 +191,12 @@ TEST_F(ClipboardOnX11, ThePasswordOutlivesTheProgramUntilAnotherProgramCopies)
     EXPECT_TRUE(Has(Clipboard("clipboard", "TARGETS"), Mark));
     const std::vector<pid_t> keepers = Keepers();
     ASSERT_EQ(keepers.size(), 1u);
+    // The password reached the keeper through a socket, not where other users' programs see it.
+    for (const char* shown : {"cmdline", "environ"}) {
+        const std::string text = Content("/proc/" + std::to_string(keepers[0]) + "/" + shown);
+        EXPECT_FALSE(text.empty()) << shown;
+        EXPECT_EQ(text.find(password), std::string::npos) << shown;
+    }
 
     AnotherProgramCopies();
     int status = 1;
