@@ -13,7 +13,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -12,8 +13,9 @@ namespace {
 
 // While it lives, whatever the line edit puts on the clipboard or the selection is put there again
 // with the marks, at once. Qt tells of a change of its own as it makes it, before the event loop
-// runs again, so no other program is ever served the unmarked text. The line edit copies from deep
-// inside its handling of keys and mouse releases, where no override reaches.
+// runs again, so no other program is ever served the unmarked text. The line edit copies to the
+// selection, and on X11 also deletes to the clipboard (Ctrl+K, Ctrl+U), from deep inside its
+// handling of keys and mouse releases, where no override reaches.
 class TMarkingCopies {
 public:
     TMarkingCopies() : connection_(QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &Mark)) {}
@@ -36,8 +38,16 @@ private:
 
 void TPasswordEdit::keyPressEvent(QKeyEvent* event)
 {
-    const TMarkingCopies marking;
-    QLineEdit::keyPressEvent(event);
+    if (event->matches(QKeySequence::Copy)) {
+        CopyMarked();
+    } else if (event->matches(QKeySequence::Cut)) {
+        CutMarked();
+    } else {
+        const TMarkingCopies marking;
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void TPasswordEdit::mouseReleaseEvent(QMouseEvent* event)

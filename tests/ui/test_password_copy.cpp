@@ -62,7 +62,14 @@ TEST_P(PasswordCopyTest, CopiesTheSelectionMarkedSecret)
     edit->setSelection(2, 5);
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
 
+    // Every change the field makes carries the marks: none offers the password unmarked first.
+    int changes = 0;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, edit, [&] {
+        ++changes;
+        EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(Mark));
+    });
     GetParam().copy(*edit);
+    EXPECT_EQ(changes, 1);
 
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
