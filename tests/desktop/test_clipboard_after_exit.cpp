@@ -192,11 +192,11 @@ TEST_F(ClipboardOnX11, ThePasswordOutlivesTheProgramUntilAnotherProgramCopies)
     const std::vector<pid_t> keepers = Keepers();
     ASSERT_EQ(keepers.size(), 1u);
     // The password reached the keeper through a socket, not where other users' programs see it.
-    for (const char* shown : {"cmdline", "environ"}) {
-        const std::string text = Content("/proc/" + std::to_string(keepers[0]) + "/" + shown);
-        EXPECT_FALSE(text.empty()) << shown;
-        EXPECT_EQ(text.find(password), std::string::npos) << shown;
-    }
+    // (Its environment is for root alone to read: the keeper is not dumpable.)
+    const std::string keeper = "/proc/" + std::to_string(keepers[0]);
+    EXPECT_NE(Content(keeper + "/cmdline").find("--keep-clipboard"), std::string::npos);
+    for (const char* shown : {"/cmdline", "/environ"})
+        EXPECT_EQ(Content(keeper + shown).find(password), std::string::npos) << shown;
 
     AnotherProgramCopies();
     int status = 1;
