@@ -219,18 +219,26 @@ TEST_F(ClipboardOnX11, NothingIsKeptOnceAnotherProgramHasCopied)
     EXPECT_EQ(Clipboard(), "other");
 }
 
-// A double-click selects the password, which X11 offers as the selection the middle button pastes:
-// marked, as the clipboard is.
-TEST_F(ClipboardOnX11, ThePasswordSelectedWithTheMouseIsMarked)
+// What the user selects in the field, by a double-click or with the keyboard, X11 offers as the
+// selection the middle button pastes: marked, as the clipboard is.
+TEST_F(ClipboardOnX11, ThePasswordSelectedIsOfferedMarked)
 {
     const std::string window = Start();
     const std::string password = Generate();
+    const std::vector<std::string> doubleClick{"xdotool", "mousemove", "--window", window, "60",
+                                               "26",      "click",     "--repeat", "2",    "1"};
+    for (const auto& select : {doubleClick, std::vector<std::string>{"xdotool", "key", "End", "shift+Home"}}) {
+        SCOPED_TRACE(select[1]);
+        ASSERT_TRUE(session_->Tool({"sh", "-c", "printf other | xclip -i -selection primary >/dev/null 2>&1"}));
+        ASSERT_TRUE(WaitUntil([&] { return Clipboard("primary") == "other"; }));
 
-    session_->Tool({"xdotool", "mousemove", "--window", window, "60", "26", "click", "--repeat", "2", "1"});
+        session_->Tool(select);
 
-    std::optional<std::string> selected;
-    EXPECT_TRUE(WaitUntil([&] { return (selected = Clipboard("primary")) == password; })) << selected.value_or("");
-    EXPECT_TRUE(Has(Clipboard("primary", "TARGETS"), Mark)) << Clipboard("primary", "TARGETS").value_or("");
+        std::optional<std::string> selected;
+        EXPECT_TRUE(WaitUntil([&] { return (selected = Clipboard("primary")) == password; }))
+            << selected.value_or("");
+        EXPECT_TRUE(Has(Clipboard("primary", "TARGETS"), Mark)) << Clipboard("primary", "TARGETS").value_or("");
+    }
     Close(window);
 }
 
