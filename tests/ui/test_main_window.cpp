@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "MainWindowFixture.h"
 #include "frmAbout_U.h"
 
@@ -302,6 +303,13 @@ TEST_F(MainWindowTest, TheWindowOpensWhereItWasUnlessThatCannotBeSeen)
     }
 }
 
+// On Wayland the desktop file name is the window's app id, by which desktops find the installed
+// entry: the one the package names by the build's app id.
+TEST(ProgramSetup, NamesTheDesktopEntryByTheAppId)
+{
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QString::fromUtf8(AppInfo::AppId));
+}
+
 TEST(PlatformKnowsWindowPositions, AllButWayland)
 {
     EXPECT_TRUE(PlatformKnowsWindowPositions(QStringLiteral("xcb")));
@@ -317,7 +325,8 @@ TEST_F(MainWindowTest, AReadOnlySettingsFileIsReportedOnceAndTheWindowStillClose
 {
     const std::string old = "[Form]\nTop=50\n";
     WriteSettings(old);
-    std::filesystem::permissions(settingsFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(settingsFile, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
                                                    std::filesystem::perms::others_read);
     Open();
     window->windowHandle()->close();
