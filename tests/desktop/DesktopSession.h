@@ -238,7 +238,10 @@ public:
         return MissingTools(tools);
     }
 
-    explicit TDesktopSession(TWindowManager manager = TWindowManager::Openbox, const std::string& logFolder = {})
+    // `logFolder`: where the window manager's messages go (openbox.log); empty: nowhere.
+    // `managerConfig`: the window manager's configuration file (openbox's rc.xml); empty: the system's.
+    explicit TDesktopSession(TWindowManager manager = TWindowManager::Openbox, const std::string& logFolder = {},
+                             const std::string& managerConfig = {})
     {
         if (!server_.Started()) {
             failure_ = "Xvfb did not start";
@@ -246,7 +249,10 @@ public:
         }
         if (manager == TWindowManager::Openbox) {
             const std::string log = logFolder.empty() ? std::string() : logFolder + "/openbox.log";
-            manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
+            std::vector<std::string> arguments{"openbox", "--sm-disable"};
+            if (!managerConfig.empty())
+                arguments.insert(arguments.end(), {"--config-file", managerConfig});
+            manager_.emplace(std::move(arguments),
                              TChildProcess::TOptions{EnvironmentWith(Environment()), -1, log});
             // A window manager announces itself on the root window once it manages the screen.
             if (!WaitUntil([this] {
