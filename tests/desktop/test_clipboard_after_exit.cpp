@@ -267,7 +267,7 @@ protected:
 
     bool WindowShown() const
     {
-        return Has(session_->Tool({"swaymsg", "-t", "get_tree"}), "\"app_id\": \"passgen\"");
+        return Has(session_->Tool({"swaymsg", "-t", "get_tree"}), "\"app_id\": \"" PASSGEN_APP_ID "\"");
     }
 
     std::optional<TWaylandSession> session_;
@@ -280,7 +280,7 @@ TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWind
     program_.emplace(TWaylandSession::AsUser({Program()}),
                      TChildProcess::TOptions{session_->Environment({"QT_QPA_PLATFORM=wayland"}), -1,
                                              (base_ / "passgen.log").string()});
-    ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id passgen";
+    ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id " PASSGEN_APP_ID;
 
     // The virtual keyboard wtype makes comes and goes with each run; the window may not have it in
     // time for the first key, so Enter is pressed until a password arrives.
@@ -292,7 +292,7 @@ TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWind
     ASSERT_EQ(password.size(), 10u) << "no password was copied";
     EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
 
-    ASSERT_TRUE(session_->Tool({"swaymsg", "[app_id=passgen] kill"}));
+    ASSERT_TRUE(session_->Tool({"swaymsg", "[app_id=" PASSGEN_APP_ID "] kill"}));
     ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << "the window did not close";
     ASSERT_TRUE(WaitUntil([&] {
         return Line(SavedSettings(), "cb_Namber").size() > 0 && Line(SavedSettings(), "SpinEdit1").size() > 0;
