@@ -1,4 +1,5 @@
 #include "SettingsFiles.h"
+#include "ClipboardKeeper.h"
 #include "ProcessGuard.h"
 #include "ProgramSetup.h"
 #include "TerminationSignals.h"
@@ -9,6 +10,8 @@
 int main(int argc, char* argv[])
 {
     KeepSecretsInProcess();
+    if (IsClipboardKeeperRun(argc, argv))
+        return RunClipboardKeeper(argc, argv);
     QApplication app(argc, argv);
     SetUpProgram();
 
@@ -18,5 +21,6 @@ int main(int argc, char* argv[])
     const int result = app.exec();
     delete frmMain;
     frmMain = nullptr;
+    KeepClipboardAfterExit();
     return result;
 }

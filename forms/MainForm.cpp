@@ -66,7 +66,8 @@ void TMainForm::FormCreate()
         Report(ReadFailedMessage, "cannot read the settings: ", *failure, [] { return true; });
     }
     view_.PlaceWindow(position_);
-    placed_ = true;
+    place_.emplace(position_);
+    place_->Placed(view_.WindowPosition());
     try {
         random_ = makeRandomSource_();
     } catch (const TRandomSourceError& error) {
@@ -97,10 +98,8 @@ void TMainForm::SaveNow(const TMayAskUser& mayAskUser)
 void TMainForm::Save(const TMayAskUser& mayAskUser)
 {
     options_.SetLength(TypedLength());
-    // Closed before it was placed (the session ending while the read failure's message is up):
-    // where the window stands then was never the user's choice, and the file's place stays.
-    if (const std::optional<TPoint> where = view_.WindowPosition(); where && placed_)
-        position_ = *where;
+    if (place_)
+        position_ = place_->Kept(view_.WindowPosition());
     const TConfigValues values = ConfigValues(options_, *this);
     if (values == saved_)
         return;
@@ -146,6 +145,12 @@ void TMainForm::BitBtn1Click()
 void TMainForm::Label2Click()
 {
     view_.OpenAbout();
+}
+
+void TMainForm::WindowShown()
+{
+    if (place_)
+        place_->Shown(view_.WindowPosition());
 }
 
 void TMainForm::BoxClick(TBox box, bool checked)

@@ -5,6 +5,7 @@
 #include "MainView.h"
 #include "RandomSource.h"
 #include "SettingsStore.h"
+#include "WindowPlace.h"
 
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,8 @@ public:
     void BitBtn1Click();
     // The about command.
     void Label2Click();
+    // The window is on the screen for the first time, where the window system put it.
+    void WindowShown();
 
     // The user clicked a box (mouse or Space), which now shows `checked`.
     void BoxClick(TBox box, bool checked);
@@ -81,12 +84,15 @@ private:
     TRandomSourceFactory makeRandomSource_;
     TGeneratorOptions options_;
     std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
-    // As loaded, and saved again when the platform cannot tell where the window is.
+    // The settings' place of the window: as loaded, then as the last save found it.
     TPoint position_{DefaultLeft, DefaultTop};
+    // Whether that place is still the one read; empty until the window has been placed. Closed
+    // before that (the session ending while the read failure's message is up), the window stands
+    // where the user never chose, and the file's place stays.
+    std::optional<TUserPlace> place_;
     // The state a failed load left, to tell the user's changes from values never read; after a save,
     // what the file holds of them.
     std::optional<TConfigValues> unread_;
     std::optional<TConfigValues> saved_;  // what the last save that worked wrote
-    bool placed_ = false;                 // the window stands where the settings put it
     bool closed_ = false;
 };

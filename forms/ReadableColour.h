@@ -21,6 +21,8 @@ enum class TColourScheme { Ordinary, HighContrast };
 
 // The colour a text is drawn in: its designed colour where that reads against the background it is
 // actually drawn on, else the system's colour for its kind of text (window or button text, links,
-// grey text), which the user's colour scheme made to read there.
+// grey text). Where that does not read either (a theme's links on its own dark window), the system's
+// colour is made lighter on a dark background or darker on a light one, its hue and saturation
+// kept, by the least that makes it read. A high-contrast scheme's colours are drawn as they are.
 TColour ReadableColour(TColour designed, TColour system, TColour background,
                        TColourScheme scheme = TColourScheme::Ordinary);

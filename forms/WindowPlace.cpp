@@ -42,3 +42,18 @@ TPoint WholePlace(TRect frame, std::span<const TRect> workAreas)
     return {Within(frame.left, frame.width, area->left, area->width),
             Within(frame.top, frame.height, area->top, area->height)};
 }
+
+void TUserPlace::Shown(std::optional<TPoint> standing)
+{
+    if (shown_)
+        return;
+    shown_ = true;
+    settled_ = standing;
+}
+
+TPoint TUserPlace::Kept(std::optional<TPoint> standing) const
+{
+    if (standing && settled_ && *standing != *settled_)
+        return *standing;
+    return read_;
+}

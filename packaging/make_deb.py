@@ -4,8 +4,9 @@
 The same inputs give the same bytes: every file and folder has fixed permissions and the given time
 (the commit's), compressed files carry no name or time, and dpkg-deb packs them sorted, owned by
 root, with SOURCE_DATE_EPOCH for its own times. Depends is what dpkg-shlibdeps finds the program
-needs. The program must be a build that keeps its settings in the user's folder
-(PASSGEN_SETTINGS=installed): an installed program never writes beside itself in /usr/bin.
+needs; Qt's Wayland plugin is recommended, for a native window in Wayland sessions. The program
+must be a build that keeps its settings in the user's folder (PASSGEN_SETTINGS=installed): an
+installed program never writes beside itself in /usr/bin.
 
 Usage: make_deb.py --version V --epoch SECONDS --program PASSGEN --app-id ID --maintainer "NAME <MAIL>"
                    --home-url URL --issues-url URL --out DIR
@@ -114,7 +115,9 @@ def installed_size(entries) -> int:
 def control(args, entries, depends: str) -> str:
     return (f"Package: {PACKAGE}\nVersion: {args.version}\nArchitecture: amd64\n"
             f"Maintainer: {args.maintainer}\nInstalled-Size: {installed_size(entries)}\n"
-            f"Depends: {depends}\nSection: utils\nPriority: optional\nHomepage: {args.home_url}\n"
+            f"Depends: {depends}\n"
+            # Without Qt's Wayland plugin a Wayland session runs the program through Xwayland.
+            f"Recommends: qt6-wayland\nSection: utils\nPriority: optional\nHomepage: {args.home_url}\n"
             f"Description: {DESCRIPTION}\n")
 
 

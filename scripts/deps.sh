@@ -10,6 +10,7 @@ packages=(
     libsodium-dev libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64 googletest wine64 xvfb xauth xdotool fonts-wine
     fonts-liberation2 fonts-dejavu-core desktop-file-utils libc-l10n dpkg-dev lintian appstream
+    openbox x11-utils xdotool wmctrl xclip qt6-wayland sway wtype wl-clipboard
     "$@"
 )
 

@@ -200,6 +200,13 @@ deb_files=$(cd "$work/deb" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | 
 [ "$(dpkg-deb -c "$deb" | awk '{ print $4, $5 }' | sort -u | wc -l)" = 1 ] || fail "the Debian package's times differ"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6 (>= .*libsodium23 (>= ' ||
     fail "Depends lacks the libraries: $(dpkg-deb -f "$deb" Depends)"
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
+    fail "the Debian package does not recommend Qt's Wayland plugin: $(dpkg-deb -f "$deb" Recommends)"
+# Desktops match the window to this entry by the app id the program gives (Wayland) or by its
+# window class (X11).
+grep -aqF "$app_id" "$work/deb/usr/bin/passgen" || fail "the program does not name its desktop entry $app_id"
+grep -qx 'StartupWMClass=passgen' "$work/deb/usr/share/applications/$app_id.desktop" ||
+    fail "the desktop entry names no window class"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$(sed -n 's/^PASSGEN_MAINTAINER:[A-Z]*=//p' build-release/CMakeCache.txt)" ] ||
     fail "the Maintainer is not the build's"
 [ "$(dpkg-deb -f "$deb" Installed-Size)" -gt 0 ] || fail "the Debian package has no Installed-Size"

@@ -1,5 +1,6 @@
 #include "ProgramSetup.h"
 
+#include "AppInfo.h"
 #include "LinkLabel.h"
 #include "Pictures.h"
 
@@ -14,6 +15,9 @@ void SetUpProgram()
     Q_INIT_RESOURCE(ui);
 
     QApplication::setWindowIcon(ProgramIcon());
+    // On Wayland this is the window's app id, by which GNOME and KDE find the installed desktop
+    // entry, its name and its icon. (X11 docks match the window's class, "passgen", instead.)
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(AppInfo::AppId));
 
     QAccessible::installFactory(LinkLabelAccessibleFactory);
 

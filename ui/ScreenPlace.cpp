@@ -50,6 +50,10 @@ QMargins FrameMargins(QWidget* window)
 
 void PlaceWhole(QWidget* window, QPoint frameTopLeft)
 {
+    // Moved before its platform window is made, a window takes the place as its frame's: on X11 the
+    // window manager is then told to put the frame's corner there (north-west gravity), which stays so
+    // for the later moves. Made first, the place would be taken as the client area's.
+    window->move(frameTopLeft);
     const QSize frame = window->size().grownBy(FrameMargins(window));
     const std::vector<TRect> areas = WorkAreas();
     const TPoint place = WholePlace({frameTopLeft.x(), frameTopLeft.y(), frame.width(), frame.height()}, areas);

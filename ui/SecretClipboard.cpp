@@ -1,10 +1,21 @@
 #include "SecretClipboard.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
-bool CopySecretToClipboard(const QString& password)
+namespace {
+
+#if defined(Q_OS_WIN)
+const QString MarkFormat = QStringLiteral("ExcludeClipboardContentFromMonitorProcessing");
+#elif defined(Q_OS_MACOS)
+const QString MarkFormat = QStringLiteral("application/x-nspasteboard-concealed-type");
+#else
+const QString MarkFormat = QStringLiteral("x-kde-passwordManagerHint");
+#endif
+
+}  // namespace
+
+bool CopySecretToClipboard(const QString& password, QClipboard::Mode mode)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -13,14 +24,19 @@ bool CopySecretToClipboard(const QString& password)
     data->setText(password);
 #if defined(Q_OS_WIN)
     const QByteArray zero(4, '\0');
-    data->setData(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"), zero);
+    data->setData(MarkFormat, zero);
     data->setData(QStringLiteral("CanIncludeInClipboardHistory"), zero);
     data->setData(QStringLiteral("CanUploadToCloudClipboard"), zero);
 #elif defined(Q_OS_MACOS)
-    data->setData(QStringLiteral("application/x-nspasteboard-concealed-type"), QByteArray());
+    data->setData(MarkFormat, QByteArray());
 #else
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    data->setData(MarkFormat, QByteArrayLiteral("secret"));
 #endif
-    clipboard->setMimeData(data);  // the clipboard takes ownership
+    clipboard->setMimeData(data, mode);  // the clipboard takes ownership
     return true;
+}
+
+bool IsMarkedSecret(const QMimeData& data)
+{
+    return data.hasFormat(MarkFormat);
 }

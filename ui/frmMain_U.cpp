@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSessionManager>
+#include <QWindow>
 
 TfrmMain* frmMain = nullptr;
 
@@ -90,6 +91,9 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     // which closes the window.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TfrmMain::CommitData);
     FormCreate();
+    // The first exposure tells where the window system really put the window.
+    winId();
+    windowHandle()->installEventFilter(this);
 }
 
 void TfrmMain::BindBoxes()
@@ -107,6 +111,8 @@ void TfrmMain::BindBoxes()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        form_->WindowShown();
     if (event->type() == QEvent::FocusOut) {
         // Focus moving to another window (a message box, another program) does not leave the box
         // within this window.

@@ -118,6 +118,23 @@ std::optional<LRESULT> TfrmMain::HandleControlMessage(const TControlRow& row, HW
             return 0;
         }
     }
+    // Copy and Cut in the password field, by keys or its context menu, put the password on the
+    // clipboard with the marks the auto-copy sets, not as the plain text the edit control would.
+    // Ctrl+C and the context menu send the edit WM_COPY; Ctrl+Insert and Shift+Delete copy and cut
+    // inside it, without a message.
+    if (row.name == "EditPasw") {
+        const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        if (message == WM_KEYDOWN && wParam == VK_INSERT && ctrl && !shift)
+            message = WM_COPY;
+        else if (message == WM_KEYDOWN && wParam == VK_DELETE && shift && !ctrl)
+            message = WM_CUT;
+        if (message == WM_COPY || message == WM_CUT) {
+            if (CopySelection(control) && message == WM_CUT)
+                SendMessageW(control, WM_CLEAR, 0, 0);
+            return 0;
+        }
+    }
     // Focus leaving a box for another control of the same window runs the box's exit rule; focus
     // leaving the window altogether (another program, a message box) does not.
     if (message == WM_KILLFOCUS) {
@@ -192,6 +209,22 @@ LRESULT TfrmMain::Notify(NMHDR& header)
     if (header.hwndFrom == Control("Label2") && (header.code == NM_CLICK || header.code == NM_RETURN))
         PostMessageW(Handle(), WM_OPENABOUT, 0, 0);
     return 0;
+}
+
+// A busy clipboard leaves the copy undone, as it leaves an edit control's own.
+bool TfrmMain::CopySelection(HWND edit)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    std::wstring text = TextOf(edit);
+    bool copied = false;
+    if (start < end && end <= text.size()) {
+        const std::u16string_view selection(reinterpret_cast<const char16_t*>(text.data()) + start, end - start);
+        copied = CopySecretToClipboard(Handle(), selection);
+    }
+    SecureWipe(text.data(), text.size() * sizeof(wchar_t));
+    return copied;
 }
 
 void TfrmMain::LengthStep(int delta)

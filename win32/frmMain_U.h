@@ -26,6 +26,8 @@ private:
                                                 LPARAM lParam) override;
     void Command(int id, int code, HWND control);
     LRESULT Notify(NMHDR& header);
+    // Puts the edit's selection on the clipboard as the password it is; false when nothing was copied.
+    bool CopySelection(HWND edit);
     void LengthStep(int delta);
     void LengthLeft();
     void FitCaptions();

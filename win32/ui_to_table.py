@@ -24,6 +24,7 @@ KINDS = {
     "QWidget": "Form",
     "QDialog": "Form",
     "QLineEdit": "Edit",
+    "TPasswordEdit": "Edit",
     "QTextEdit": "Memo",
     "QGroupBox": "GroupBox",
     "QLabel": "Label",

@@ -310,6 +310,46 @@ TEST_F(MainFormTest, AnUnknownPositionSavesTheLoadedOne)
     EXPECT_NE(ReadSettings().find("Top=300\r\nLeft=-20\r\n"), std::string::npos) << ReadSettings();
 }
 
+// The place is the user's only once the user has moved the window. Asked to stand at the place
+// read, the window stands where the window system put it (there, or where it chose instead, or whole
+// on a screen); a window nobody moved saves exactly what was read, wherever it stands.
+TEST_F(MainFormTest, ThePlaceSavedIsTheUsersOnlyOnceTheUserMovedTheWindow)
+{
+    struct TCase {
+        const char* name;
+        std::string stored;
+        std::optional<TPoint> shown;   // where the window system put the window
+        std::optional<TPoint> closed;  // where it stands at the close
+        std::string saved;
+    };
+    const std::string read = "Top=200\r\nLeft=300\r\n";
+    const TCase cases[] = {
+        {"stands where asked", read, TPoint{300, 200}, TPoint{300, 200}, read},
+        {"the window manager chose its own place", read, TPoint{377, 252}, TPoint{377, 252}, read},
+        {"moved by the user", read, TPoint{300, 200}, TPoint{500, 410}, "Top=410\r\nLeft=500\r\n"},
+        {"moved by the user from the window manager's place", read, TPoint{377, 252}, TPoint{120, 90},
+         "Top=90\r\nLeft=120\r\n"},
+        {"put whole on the screen", "Top=200\r\nLeft=5000\r\n", TPoint{754, 200}, TPoint{754, 200},
+         "Top=200\r\nLeft=5000\r\n"},
+        {"a platform that cannot tell", read, std::nullopt, std::nullopt, read},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings("[Form]\r\n" + c.stored);
+        view.position = c.closed ? std::optional<TPoint>(TPoint{}) : std::nullopt;
+        Create();
+        view.position = c.shown;
+        form->WindowShown();
+        // Shown again later (after a minimise, say), the window may stand where the user moved it.
+        view.position = TPoint{1, 1};
+        form->WindowShown();
+        view.position = c.closed;
+        form->FormClose();
+        EXPECT_EQ(ReadSettings().substr(0, 8 + c.saved.size()), "[Form]\r\n" + c.saved);
+        form = nullptr;
+    }
+}
+
 TEST_F(MainFormTest, AFailedLoadShowsItsNumberedMessageAndLogsTheCause)
 {
     std::filesystem::create_directory(File());  // a folder where the file should be

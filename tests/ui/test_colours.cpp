@@ -1,5 +1,6 @@
 // The designed text colours are kept on the light palette they were designed for; on a dark palette,
-// where they would not read, each text takes the palette's colour for its kind, as drawn.
+// where they would not read, each text takes the palette's colour for its kind, as drawn, made lighter
+// where even that does not read.
 #include "MainWindowFixture.h"
 #include "ReadableColour.h"
 #include "frmAbout_U.h"
@@ -240,4 +241,25 @@ TEST_F(ColourTest, TheMemoReadsOnAMenuColourOfItsOwn)
     EXPECT_EQ(memo->palette().color(QPalette::Base), light.color(QPalette::Window));
     EXPECT_EQ(memo->palette().color(QPalette::Text), light.color(QPalette::WindowText));
     EXPECT_GE(DrawnContrast(memo->viewport(), memo->viewport()->rect()), ReadableContrast);
+}
+
+// Adwaita-dark's links (GTK 3) read at 3.3:1 on its window: the links are drawn lighter, in the
+// theme's hue, until they read.
+TEST_F(ColourTest, LinksWhoseThemeColourDoesNotReadAreDrawnLighterInTheirHue)
+{
+    const QColor themeLink(0x35, 0x84, 0xe4);
+    QPalette poorLinks = dark;
+    poorLinks.setColor(QPalette::All, QPalette::Link, themeLink);
+    QApplication::setPalette(poorLinks);
+    TfrmAbout about(nullptr, links);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    for (const char* name : {"Label2", "LabelWWW", "LabelMail"}) {
+        SCOPED_TRACE(name);
+        auto* label = about.findChild<QLabel*>(QString::fromLatin1(name));
+        const QColor drawn = label->palette().color(QPalette::Active, QPalette::WindowText);
+        EXPECT_GT(drawn.lightness(), themeLink.lightness());
+        EXPECT_NEAR(drawn.hslHueF(), themeLink.hslHueF(), 0.01);
+        EXPECT_GE(DrawnContrast(label, TextArea(label)), ReadableContrast);
+    }
 }

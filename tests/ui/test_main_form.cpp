@@ -28,7 +28,7 @@ const QString LengthHint = QStringLiteral("Не меньше 3 и не боль�
 // hint and font.
 const TControl Form[] = {
     {"Panel1", "QFrame", "frmMain", {0, 0, 526, 251}, {}, {}, true, Blue},
-    {"EditPasw", "QLineEdit", "Panel1", {8, 16, 513, 21}, {}, {}, true, Maroon},
+    {"EditPasw", "TPasswordEdit", "Panel1", {8, 16, 513, 21}, {}, {}, true, Maroon},
     {"GroupBox1", "QGroupBox", "Panel1", {8, 48, 513, 193}, "Настройки генерации", {}, true, Maroon},
     {"Label1", "QLabel", "GroupBox1", {8, 24, 101, 13}, "Количество букв", LengthHint, true, Maroon},
     {"SpinEdit1", "TSpinEdit", "GroupBox1", {128, 16, 57, 22}, "10", LengthHint, true, Maroon},

@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "MainWindowFixture.h"
 #include "frmAbout_U.h"
 
@@ -272,7 +273,8 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
 }
 
 // A stored place with the title bar on a screen is used to the pixel; one where nobody could see
-// the window puts it on the primary screen instead, and the place it really had is saved.
+// the window puts it on the primary screen instead. Either way the window was never moved by the
+// user, and the place read is saved as it was.
 TEST_F(MainWindowTest, TheWindowOpensWhereItWasUnlessThatCannotBeSeen)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -294,14 +296,18 @@ TEST_F(MainWindowTest, TheWindowOpensWhereItWasUnlessThatCannotBeSeen)
             EXPECT_EQ(frame.topLeft(), c.where) << c.stored;
         else
             EXPECT_TRUE(available.contains(frame)) << c.stored;
-        const QPoint shown = frame.topLeft();
         ASSERT_TRUE(window->close());
-        const std::string text = ReadSettings();
-        const std::string place = "Top=" + std::to_string(shown.y()) + "\nLeft=" + std::to_string(shown.x()) + "\n";
-        EXPECT_NE(text.find(place), std::string::npos) << text;
+        EXPECT_EQ(ReadSettings().rfind(c.stored, 0), 0u) << ReadSettings();
         window.reset();
         std::filesystem::remove(settingsFile);
     }
+}
+
+// On Wayland the desktop file name is the window's app id, by which desktops find the installed
+// entry: the one the package names by the build's app id.
+TEST(ProgramSetup, NamesTheDesktopEntryByTheAppId)
+{
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QString::fromUtf8(AppInfo::AppId));
 }
 
 TEST(PlatformKnowsWindowPositions, AllButWayland)
@@ -319,7 +325,8 @@ TEST_F(MainWindowTest, AReadOnlySettingsFileIsReportedOnceAndTheWindowStillClose
 {
     const std::string old = "[Form]\nTop=50\n";
     WriteSettings(old);
-    std::filesystem::permissions(settingsFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(settingsFile, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
                                                    std::filesystem::perms::others_read);
     Open();
     window->windowHandle()->close();

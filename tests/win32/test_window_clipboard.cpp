@@ -1,9 +1,11 @@
 // A new password shown selected, and put on the clipboard when asked: marked secret, and waited
-// for or reported when another program holds the clipboard.
+// for or reported when another program holds the clipboard. Copied from its field by the user, it
+// is marked as well.
 #include "WindowsFixture.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -164,6 +166,76 @@ TEST_F(MainWindow, AutoCopyWaitsForAClipboardHeldBriefly)
     Click("BitBtn1");
     EXPECT_TRUE(shell_.messages.empty());
     EXPECT_EQ(Clipboard(), TextOf(Control("EditPasw")));
+}
+
+// A key pressed with Ctrl or Shift held, as the edit control reads the keyboard; for Ctrl+C and
+// Ctrl+X also the character TranslateMessage makes of it.
+void KeyWith(HWND edit, BYTE modifier, UINT key)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[modifier] |= 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(edit, WM_KEYDOWN, key, 1);
+    if (modifier == VK_CONTROL && (key == 'C' || key == 'X'))
+        SendMessageW(edit, WM_CHAR, key - 'A' + 1, 1);
+    SendMessageW(edit, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    keys[modifier] &= 0x7F;
+    SetKeyboardState(keys);
+}
+
+// Copy and Cut in the password field, by its messages (which its context menu sends) and by keys:
+// the selection goes to the clipboard with the marks the auto-copy sets.
+TEST_F(MainWindow, CopyAndCutFromThePasswordFieldAreMarkedSecret)
+{
+    struct TWay {
+        const char* name;
+        std::function<void(HWND)> copy;
+        bool cuts;
+    };
+    const TWay ways[] = {
+        {"WM_COPY", [](HWND edit) { SendMessageW(edit, WM_COPY, 0, 0); }, false},
+        {"Ctrl+C", [](HWND edit) { KeyWith(edit, VK_CONTROL, 'C'); }, false},
+        {"Ctrl+Insert", [](HWND edit) { KeyWith(edit, VK_CONTROL, VK_INSERT); }, false},
+        {"WM_CUT", [](HWND edit) { SendMessageW(edit, WM_CUT, 0, 0); }, true},
+        {"Ctrl+X", [](HWND edit) { KeyWith(edit, VK_CONTROL, 'X'); }, true},
+        {"Shift+Delete", [](HWND edit) { KeyWith(edit, VK_SHIFT, VK_DELETE); }, true},
+    };
+    Open();
+    HWND edit = Control("EditPasw");
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.name);
+        Click("BitBtn1");
+        const std::wstring password = TextOf(edit);
+        ASSERT_EQ(password.size(), 10u);
+        SetClipboard(L"kept");
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, 2, 7);
+
+        way.copy(edit);
+
+        EXPECT_EQ(Clipboard(), password.substr(2, 5));
+        for (const wchar_t* format : {L"ExcludeClipboardContentFromMonitorProcessing",
+                                      L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"})
+            EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(format))) << format;
+        EXPECT_EQ(TextOf(edit), way.cuts ? password.substr(0, 2) + password.substr(7) : password);
+    }
+}
+
+// With nothing selected nothing is copied: the clipboard keeps what it held.
+TEST_F(MainWindow, CopyWithNothingSelectedLeavesTheClipboard)
+{
+    Open();
+    HWND edit = Control("EditPasw");
+    Click("BitBtn1");
+    SetClipboard(L"kept");
+    SendMessageW(edit, EM_SETSEL, 3, 3);
+
+    SendMessageW(edit, WM_COPY, 0, 0);
+    SendMessageW(edit, WM_CUT, 0, 0);
+
+    EXPECT_EQ(Clipboard(), L"kept");
+    EXPECT_EQ(TextOf(edit).size(), 10u);
 }
 
 }  // namespace

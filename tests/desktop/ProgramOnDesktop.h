@@ -1,0 +1,155 @@
+#pragma once
+// The real program (PASSGEN_PROGRAM) run on a desktop of its own, from a fresh folder that holds it
+// and its settings file, with a window manager that frames its window; and what a test reads of that
+// window through the X tools.
+
+#include "DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace desktop {
+
+struct TFramePlace {
+    int left = 0;
+    int top = 0;
+    bool operator==(const TFramePlace&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TFramePlace& place)
+{
+    return out << place.left << "," << place.top;
+}
+
+// The number after `label` in a tool's output.
+inline std::optional<int> NumberAfter(const std::string& text, const std::string& label)
+{
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoi(text.c_str() + at + label.size());
+}
+
+inline std::string Content(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProgramOnDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string missing = TDesktopSession::Missing(TWindowManager::Openbox);
+        if (const std::string tools = MissingTools({"xdotool", "wmctrl"}); !tools.empty())
+            missing += (missing.empty() ? "" : " ") + tools;
+        if (!missing.empty())
+            GTEST_SKIP() << "not installed: " << missing << " (scripts/deps.sh installs them)";
+        char pattern[] = "/tmp/passgen-desktop-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        std::filesystem::copy_file(PASSGEN_PROGRAM, folder_ / "passgen");
+        std::filesystem::create_directory(folder_ / "runtime");
+        ::chmod((folder_ / "runtime").c_str(), 0700);
+    }
+
+    // Starts the desktop, with openbox configured by `rcXml` if given.
+    void StartDesktop(const std::string& rcXml = {})
+    {
+        std::string config;
+        if (!rcXml.empty()) {
+            config = (folder_ / "rc.xml").string();
+            std::ofstream(config) << rcXml;
+        }
+        session_.emplace(TWindowManager::Openbox, folder_.string(), config);
+        ASSERT_EQ(session_->Failure(), "");
+    }
+
+    void TearDown() override
+    {
+        program_.reset();
+        session_.reset();
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::filesystem::path Settings() const { return folder_ / "passgen.INI"; }
+
+    // Starts the program and waits until its window stands framed on the screen; its X window id.
+    std::string Start()
+    {
+        std::vector<std::string> environment = session_->Environment();
+        environment.insert(
+            environment.end(),
+            {"PATH=/usr/bin:/bin", "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+             "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8"});
+        program_.emplace(std::vector<std::string>{(folder_ / "passgen").string()},
+                         TChildProcess::TOptions{environment, -1, (folder_ / "passgen.log").string()});
+        std::string window;
+        const bool shown = WaitUntil([&] {
+            const std::string found =
+                session_
+                    ->Tool({"xdotool", "search", "--pid", std::to_string(program_->Pid()), "--name", "Генератор"})
+                    .value_or("");
+            window = found.substr(0, found.find('\n'));
+            return !window.empty() && Framed(window);
+        });
+        EXPECT_TRUE(shown) << "the window did not show framed; the program's log: "
+                           << Content(folder_ / "passgen.log");
+        return window;
+    }
+
+    // Whether the window manager has framed the window and it is on the screen.
+    bool Framed(const std::string& window) const
+    {
+        const std::string info = session_->Tool({"xwininfo", "-id", window}).value_or("");
+        return info.find("IsViewable") != std::string::npos && Extents(window).has_value();
+    }
+
+    // The frame's extents the window manager announces: left, right, top, bottom.
+    std::optional<std::array<int, 4>> Extents(const std::string& window) const
+    {
+        const std::string property = session_->Tool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).value_or("");
+        std::array<int, 4> extents{};
+        if (std::sscanf(property.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &extents[0],
+                        &extents[1], &extents[2], &extents[3]) != 4)
+            return std::nullopt;
+        return extents;
+    }
+
+    // Where the frame's top-left corner stands: the window's own corner less the frame's left and top.
+    TFramePlace FramePlace(const std::string& window) const
+    {
+        const std::string info = session_->Tool({"xwininfo", "-id", window}).value_or("");
+        const std::array<int, 4> extents = Extents(window).value_or(std::array<int, 4>{});
+        return {NumberAfter(info, "Absolute upper-left X:").value_or(-1) - extents[0],
+                NumberAfter(info, "Absolute upper-left Y:").value_or(-1) - extents[2]};
+    }
+
+    // Closes the window as a user does, through the window manager (which sends the window
+    // WM_DELETE_WINDOW, as its close button does), and waits for the program to end.
+    void Close(const std::string& window)
+    {
+        session_->Tool({"wmctrl", "-i", "-c", window});
+        EXPECT_TRUE(program_->WaitForEnd(10s)) << "the program did not end when its window was closed";
+        EXPECT_TRUE(program_->EndedWell()) << Content(folder_ / "passgen.log");
+    }
+
+    std::filesystem::path folder_;
+    std::optional<TDesktopSession> session_;
+    std::optional<TChildProcess> program_;
+};
+
+}  // namespace desktop
