@@ -8,7 +8,7 @@ packages=(
     cmake g++ make pkg-config python3
     qt6-base-dev qt6-base-dev-tools
     libsodium-dev libgtest-dev libbenchmark-dev
-    g++-mingw-w64-x86-64 googletest wine64 xvfb xauth fonts-wine
+    g++-mingw-w64-x86-64 googletest wine64 xvfb xauth xdotool fonts-wine
     fonts-liberation2 fonts-dejavu-core desktop-file-utils libc-l10n dpkg-dev lintian appstream
     "$@"
 )
