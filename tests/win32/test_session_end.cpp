@@ -1,7 +1,8 @@
 // A log-off as Wine makes one: the program runs as a process of its own, and `wineboot
 // --end-session` asks every window whether the session may end, tells it that it does, and then
 // ends every process still there. This test process makes no window, so the log-off passes it by.
-// The Restart Manager's request to close is sent to the window the same way it would send it.
+// The Restart Manager's request to close is sent to the window the same way it would send it. A
+// program killed outright has its changes saved all the same.
 // Usage: test_win32_session PASSGEN-EXE [GoogleTest options]
 #include <gtest/gtest.h>
 
@@ -163,6 +164,22 @@ TEST(SessionEnd, TheRestartManagersRequestSavesAndEndsTheProgram)
     DWORD code = 1;
     GetExitCodeProcess(started.process, &code);
     EXPECT_EQ(code, 0u);
+    ExpectSessionsChangesSaved(started.settings);
+}
+
+// Ended with no close at all, as a crash, a power cut or TerminateProcess ends it, the program has
+// saved the change already, shortly after it was made.
+TEST(ProgramKilled, AChangeIsOnDiskBeforeTheProgramIsKilled)
+{
+    TRunningCopy started;
+    ASSERT_NO_FATAL_FAILURE(StartCopy(started, "killed"));
+    // As long as a loaded machine may need; the save comes about a second after the click.
+    for (int tries = 0;
+         tries < 200 && ReadFile(started.settings).find("cb_AUtoCopyToClip=1\r\n") == std::string::npos; ++tries)
+        Sleep(100);
+
+    ASSERT_TRUE(TerminateProcess(started.process, 9));
+    EXPECT_EQ(WaitForSingleObject(started.process, 30000), WAIT_OBJECT_0);
     ExpectSessionsChangesSaved(started.settings);
 }
 
