@@ -168,15 +168,24 @@ TEST(SessionEnd, TheRestartManagersRequestSavesAndEndsTheProgram)
 }
 
 // Ended with no close at all, as a crash, a power cut or TerminateProcess ends it, the program has
-// saved the change already, shortly after it was made.
-TEST(ProgramKilled, AChangeIsOnDiskBeforeTheProgramIsKilled)
+// saved its changes already, shortly after they were made: the click, and the place the window was
+// moved to.
+TEST(ProgramKilled, ChangesAreOnDiskBeforeTheProgramIsKilled)
 {
     TRunningCopy started;
     ASSERT_NO_FATAL_FAILURE(StartCopy(started, "killed"));
-    // As long as a loaded machine may need; the save comes about a second after the click.
-    for (int tries = 0;
-         tries < 200 && ReadFile(started.settings).find("cb_AUtoCopyToClip=1\r\n") == std::string::npos; ++tries)
-        Sleep(100);
+    // As long as a loaded machine may need; each save comes about a second after its change.
+    const auto saved = [&](const std::string& line) {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (ReadFile(started.settings).find(line) != std::string::npos)
+                return true;
+            Sleep(100);
+        }
+        return false;
+    };
+    EXPECT_TRUE(saved("cb_AUtoCopyToClip=1\r\n")) << ReadFile(started.settings);
+    ASSERT_TRUE(SetWindowPos(started.window, nullptr, 210, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_TRUE(saved("Top=160\r\nLeft=210\r\n")) << ReadFile(started.settings);
 
     ASSERT_TRUE(TerminateProcess(started.process, 9));
     EXPECT_EQ(WaitForSingleObject(started.process, 30000), WAIT_OBJECT_0);
