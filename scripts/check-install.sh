@@ -43,11 +43,16 @@ mounted=()
 # X socket folder when both are in /tmp) looks like the same file system, hence the check of what is
 # still mounted under it.
 cleanup() {
-    # Gone before the unmounting: a process still using the root keeps its mounts busy.
-    for pid in $app_pid $xvfb_pid; do
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    # Gone before the unmounting: a process still using the root keeps its mounts busy. The program
+    # may be waiting on a message box; the X server removes its socket and lock file on SIGTERM.
+    if [ -n "$app_pid" ]; then
+        kill -KILL "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         if ! umount "${mounted[i]}"; then
             echo "check-install.sh: cannot unmount ${mounted[i]}; $work is left as it is" >&2
