@@ -64,6 +64,9 @@ void TMainForm::FormCreate()
     if (failure) {
         unread_ = ConfigValues(options_, *this);
         Report(ReadFailedMessage, "cannot read the settings: ", *failure, [] { return true; });
+        // The session ended while the message waited: the close has saved and the window is gone.
+        if (closed_)
+            return;
     }
     view_.PlaceWindow(position_);
     place_.emplace(position_);
@@ -93,6 +96,34 @@ void TMainForm::SaveNow(const TMayAskUser& mayAskUser)
 {
     if (!closed_)
         Save(mayAskUser);
+}
+
+void TMainForm::SaveTimerFired()
+{
+    if (closed_)
+        return;
+    // Nobody is asked in the middle of their clicks; the close shows what still fails then.
+    Save([] { return false; });
+    savePending_ = false;
+}
+
+// A change waits for the save already asked for, so a burst of clicks is written once.
+void TMainForm::Changed()
+{
+    if (!placed_ || closed_ || savePending_)
+        return;
+    savePending_ = true;
+    view_.ScheduleSave(SaveDelay);
+}
+
+// A window being dragged moves again and again: each move puts the save off, so only the place where
+// it came to rest is written.
+void TMainForm::WindowMoved()
+{
+    if (!placed_ || closed_)
+        return;
+    savePending_ = true;
+    view_.ScheduleSave(SaveDelay);
 }
 
 void TMainForm::Save(const TMayAskUser& mayAskUser)
@@ -171,12 +202,14 @@ void TMainForm::LengthValueChanged(int value)
 void TMainForm::LengthTextChanged()
 {
     UpdateStrength();
+    Changed();
 }
 
 void TMainForm::BoxChanged(TBox box)
 {
     view_.ShowBox(box, options_.Checked(box), options_.Enabled(box));
     UpdateStrength();
+    Changed();
 }
 
 // A box whose text already reads as the length keeps it: the user may still be typing there.
@@ -185,6 +218,7 @@ void TMainForm::LengthChanged()
     if (TypedLength() != options_.Length())
         view_.ShowLength(options_.Length());
     UpdateStrength();
+    Changed();
 }
 
 void TMainForm::ShowBoxes()

@@ -7,6 +7,7 @@
 #include "SettingsStore.h"
 #include "WindowPlace.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@ std::unique_ptr<TRandomSource> MakeSystemRandomSource();
 // shown once, when it is done.
 class TMainForm final : private TOptionsObserver, private TWindowPlacement {
 public:
+    // How long after a change the settings are saved: the clicks of a burst share one save.
+    static constexpr std::chrono::milliseconds SaveDelay{1000};
+
     // Mirrors the designed state (every box unchecked and enabled, length 10) into the view.
     TMainForm(TMainView& view, TSettingsFiles settingsFiles,
               TRandomSourceFactory makeRandomSource = MakeSystemRandomSource, TFileIo& io = SystemFileIo());
@@ -37,7 +41,8 @@ public:
 
     const TGeneratorOptions& Options() const { return options_; }
 
-    // Loads the settings, places the window and makes the random source ready.
+    // Loads the settings, places the window and makes the random source ready. A window closed while
+    // the read failure's message waits goes no further.
     void FormCreate();
     // Saves the settings, once: every later call does nothing; settings as the last save left them
     // are not written again. After a load that failed, only what the user changed is saved, so the
@@ -61,6 +66,12 @@ public:
     void LengthValueChanged(int value);
     // The length box's text changed; the strength readout follows it as typed.
     void LengthTextChanged();
+    // The window was moved, by the user or the window system; its place is saved once the moves stop.
+    void WindowMoved();
+    // The delay asked of the view has passed: what changed since the last save is saved, as closing
+    // would save it but without a message; a save that fails is tried again at the next change and
+    // at the close.
+    void SaveTimerFired();
 
 private:
     void BoxChanged(TBox box) override;
@@ -72,6 +83,8 @@ private:
     void SetTop(int top) override { position_.top = top; }
     void SetLeft(int left) override { position_.left = left; }
 
+    // Every change of the user's, to the options or the length box's text, is saved shortly after.
+    void Changed();
     void ShowBoxes();
     int TypedLength() const;
     void UpdateStrength();
@@ -95,4 +108,5 @@ private:
     std::optional<TConfigValues> unread_;
     std::optional<TConfigValues> saved_;  // what the last save that worked wrote
     bool closed_ = false;
+    bool savePending_ = false;  // the view has been asked for a SaveTimerFired
 };

@@ -3,6 +3,7 @@
 #include "GeneratorOptions.h"
 #include "StrengthText.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,4 +50,8 @@ public:
     virtual std::optional<TPoint> WindowPosition() const = 0;
     // Moves the window there, or to a visible place if there it could not be seen at all.
     virtual void PlaceWindow(TPoint position) = 0;
+
+    // Calls TMainForm::SaveTimerFired once `delay` has passed, in place of any call asked for before
+    // and not made yet. Only the window's own events run it, never a thread of its own.
+    virtual void ScheduleSave(std::chrono::milliseconds delay) = 0;
 };

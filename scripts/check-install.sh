@@ -37,19 +37,43 @@ root=$work/root
 xvfb_pid=
 app_pid=
 mounted=()
+# The root holds this machine's /dev and X socket folder while they are mounted there: removing it
+# then would remove them. So a mount that will not go leaves the whole work folder in place, and the
+# removal never crosses into another file system. A bind mount of the folder's own file system (the
+# X socket folder when both are in /tmp) looks like the same file system, hence the check of what is
+# still mounted under it.
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" || true; done
-    rm -rf "$work"
+    # Gone before the unmounting: a process still using the root keeps its mounts busy. The program
+    # may be waiting on a message box; the X server removes its socket and lock file on SIGTERM.
+    if [ -n "$app_pid" ]; then
+        kill -KILL "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        if ! umount "${mounted[i]}"; then
+            echo "check-install.sh: cannot unmount ${mounted[i]}; $work is left as it is" >&2
+            exit 1
+        fi
+    done
+    if awk -v work="$work/" 'index($5 "/", work) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
+        echo "check-install.sh: something is still mounted under $work; it is left as it is" >&2
+        exit 1
+    fi
+    rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/tmp/.X11-unix"
-mount -t proc proc "$root/proc" && mounted+=("$root/proc")
-mount --bind /dev "$root/dev" && mounted+=("$root/dev")
+mount -t proc proc "$root/proc"
+mounted+=("$root/proc")
+mount --bind /dev "$root/dev"
+mounted+=("$root/dev")
 
 cp "$package" "$root/tmp/"
 echo "check-install.sh: apt install ./${package##*/} into the clean Debian 12"
@@ -59,7 +83,8 @@ chroot "$root" sh -c "apt-get update -qq && cd /tmp &&
 chroot "$root" useradd --create-home --uid 1000 --user-group tester
 
 start_xvfb "$work" 1024x768x24
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounted+=("$root/tmp/.X11-unix")
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+mounted+=("$root/tmp/.X11-unix")
 chroot --userspec=1000:1000 "$root" env -i HOME=/home/tester USER=tester LANG=C.UTF-8 \
     PATH=/usr/bin:/bin DISPLAY="$DISPLAY" passgen >"$work/passgen.log" 2>&1 &
 app_pid=$!

@@ -2,7 +2,8 @@
 # Runs a Windows program that makes windows under Wine, on a private virtual X screen (Xvfb) and in
 # a prefix of its own, with Wine's Windows fonts: windows need a display, which the other tests'
 # prefix runs without. Wine is stopped afterwards, so the next run starts on its own screen. The
-# program's exit status is this script's.
+# program's exit status is this script's; one other than 0 is also told on standard error, as
+# scripts/wine-run.sh tells it.
 # Usage: scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
@@ -18,4 +19,5 @@ status=0
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
     sh -c '/usr/lib/wine/wine64 "$@"; code=$?; /usr/lib/wine/wineserver -k 2>/dev/null; exit $code' \
     wine-gui-run "$@" </dev/null || status=$?
+[ "$status" -eq 0 ] || echo "wine-gui-run.sh: exit status $status" >&2
 exit "$status"

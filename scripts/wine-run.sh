@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a private prefix, with no display and no desktop
-# integration. The program's exit status is this script's. CMake runs the tests through it with
-# the build folder's own prefix, <build-dir>/wine, which scripts/build-windows.sh makes.
+# integration. The program's exit status is this script's; one other than 0 is also told on standard
+# error, where a test's log keeps it (scripts/unstarted-tests.py reads it there). CMake runs the tests
+# through it with the build folder's own prefix, <build-dir>/wine, which scripts/build-windows.sh
+# makes.
 # Usage: scripts/wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
@@ -12,4 +14,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=
 unset WAYLAND_DISPLAY
-exec /usr/lib/wine/wine64 "$@"
+status=0
+/usr/lib/wine/wine64 "$@" || status=$?
+[ "$status" -eq 0 ] || echo "wine-run.sh: exit status $status" >&2
+exit "$status"

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWindow>
 
 TfrmMain* frmMain = nullptr;
@@ -79,6 +80,9 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     setFixedSize(size());
     FitCaptions(this);
     colours_ = new TReadableColours(this);
+    saveTimer_ = new QTimer(this);
+    saveTimer_->setSingleShot(true);
+    connect(saveTimer_, &QTimer::timeout, this, [this] { form_->SaveTimerFired(); });
     BindBoxes();
     form_ = std::make_unique<TMainForm>(static_cast<TMainView&>(*this), settingsFiles_, std::move(randomSource));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
@@ -158,6 +162,14 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+// Dragging the window moves it many times over; the logic saves where it comes to rest.
+void TfrmMain::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (form_)
+        form_->WindowMoved();
+}
+
 void TfrmMain::ShowBox(TBox box, bool checked, bool enabled)
 {
     QCheckBox* widget = Box(box);
@@ -234,4 +246,9 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
 void TfrmMain::PlaceWindow(TPoint position)
 {
     PlaceWhole(this, {position.left, position.top});
+}
+
+void TfrmMain::ScheduleSave(std::chrono::milliseconds delay)
+{
+    saveTimer_->start(delay);
 }

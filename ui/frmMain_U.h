@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QSessionManager;
+class QTimer;
 class TLinkOpener;
 class TReadableColours;
 
@@ -36,6 +37,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -64,6 +66,7 @@ private:
     void OpenAbout() override;
     std::optional<TPoint> WindowPosition() const override;
     void PlaceWindow(TPoint position) override;
+    void ScheduleSave(std::chrono::milliseconds delay) override;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     TSettingsFiles settingsFiles_;
@@ -73,6 +76,7 @@ private:
     TLinkOpener& links_;
     std::array<QCheckBox*, BoxCount> boxes_{};
     TReadableColours* colours_ = nullptr;  // owned by the window
+    QTimer* saveTimer_ = nullptr;          // owned by the window
     std::unique_ptr<TMainForm> form_;
 };
 

@@ -24,6 +24,8 @@ constexpr UINT WM_BOXEXIT = WM_APP + 1;
 // Posted by the link's click: the About window's modal loop runs once the link's notification has
 // returned, so closing the main window meanwhile never destroys the link inside its own handler.
 constexpr UINT WM_OPENABOUT = WM_APP + 2;
+// The timer that saves the settings shortly after a change.
+constexpr UINT_PTR SaveTimer = 1;
 
 constexpr const TControlRow& Length = FindControl(frmMain_U_Form::Form, "SpinEdit1");
 static_assert(Length.minimum == MinLength && Length.maximum == MaxLength && Length.value == DefaultLength,
@@ -157,6 +159,15 @@ std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPAR
         case DM_GETDEFID: return MAKELRESULT(IdOf("BitBtn1"), DC_HASDEFID);
         case WM_BOXEXIT: form_->BoxExit(static_cast<TBox>(wParam)); return 0;
         case WM_OPENABOUT: form_->Label2Click(); return 0;
+        case WM_TIMER:
+            if (wParam != SaveTimer)
+                return std::nullopt;
+            KillTimer(Handle(), SaveTimer);
+            form_->SaveTimerFired();
+            return 0;
+        // Every move, whether dragged, made with the keyboard or by another program, arrives here
+        // (while dragging, again and again); the logic saves where the window comes to rest.
+        case WM_MOVE: form_->WindowMoved(); return std::nullopt;
         case WM_CLOSE:
             form_->FormClose();
             DestroyWindow(Handle());
@@ -343,4 +354,10 @@ std::optional<TPoint> TfrmMain::WindowPosition() const
 void TfrmMain::PlaceWindow(TPoint position)
 {
     PlaceWhole(Handle(), position);
+}
+
+// SetTimer with the same id starts the timer afresh.
+void TfrmMain::ScheduleSave(std::chrono::milliseconds delay)
+{
+    SetTimer(Handle(), SaveTimer, static_cast<UINT>(delay.count()), nullptr);
 }

@@ -45,6 +45,7 @@ private:
     void OpenAbout() override;
     std::optional<TPoint> WindowPosition() const override;
     void PlaceWindow(TPoint position) override;
+    void ScheduleSave(std::chrono::milliseconds delay) override;
 
     std::array<HWND, BoxCount> boxes_{};
     bool showingLength_ = false;

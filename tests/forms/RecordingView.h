@@ -3,6 +3,7 @@
 #include "MainView.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ public:
             position = where;
     }
 
+    void ScheduleSave(std::chrono::milliseconds delay) override { saveDelays.push_back(delay); }
+
     const TBoxState& Box(TBox box) const { return boxes[static_cast<std::size_t>(box)]; }
 
     std::array<TBoxState, BoxCount> boxes{};
@@ -75,4 +78,5 @@ public:
     int aboutOpened = 0;
     std::optional<TPoint> position = TPoint{};  // nothing: the platform cannot tell
     std::vector<TPoint> placedAt;
+    std::vector<std::chrono::milliseconds> saveDelays;  // each save the logic asked to be called back for
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -300,6 +301,183 @@ TEST_F(MainFormTest, AFailedSaveAtASavePointIsShownOnlyWhereTheUserMayBeAsked)
     EXPECT_NE(ReadSettings().find("SpinEdit1=10\r\n"), std::string::npos) << ReadSettings();
 }
 
+// Counts the writes that reach the settings file.
+class TCountingFileIo final : public TFileIo {
+public:
+    bool WriteAll(TNativeFile file, std::string_view bytes) override
+    {
+        ++writes;
+        return TFileIo::WriteAll(file, bytes);
+    }
+    int writes = 0;
+};
+
+struct TChangeCase {
+    const char* name;
+    void (*change)(TMainForm&, TRecordingView&);
+    std::string saved;  // a line of the file once the change is saved
+};
+
+void PrintTo(const TChangeCase& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class ChangeSavedSoon : public MainFormTest, public ::testing::WithParamInterface<TChangeCase> {};
+
+// Every kind of change asks the window for a save shortly after, made when the time has come,
+// without a message; no file is written before.
+TEST_P(ChangeSavedSoon, WithoutAClose)
+{
+    const std::string stored = "[Form]\r\nTop=50\r\nLeft=50\r\n[Checked]\r\ncb_PropLat=0\r\n";
+    WriteSettings(stored);
+    Create();
+    ASSERT_TRUE(view.saveDelays.empty());
+
+    GetParam().change(*form, view);
+    EXPECT_EQ(view.saveDelays, std::vector<std::chrono::milliseconds>{TMainForm::SaveDelay});
+    EXPECT_EQ(ReadSettings(), stored);
+    form->SaveTimerFired();
+    EXPECT_NE(ReadSettings().find(GetParam().saved), std::string::npos) << ReadSettings();
+    EXPECT_TRUE(view.messages.empty());
+}
+
+void ClickRussian(TMainForm& form, TRecordingView&)
+{
+    form.BoxClick(cb_RusAlf, true);
+}
+
+// Latin is checked with its upper case off: leaving the box turns upper case back on.
+void LeaveLatin(TMainForm& form, TRecordingView&)
+{
+    form.BoxExit(cb_LatinAlf);
+}
+
+void StepLength(TMainForm& form, TRecordingView& view)
+{
+    view.lengthText = u"11";
+    form.LengthValueChanged(11);
+}
+
+void TypeLength(TMainForm& form, TRecordingView& view)
+{
+    view.lengthText = u"70";
+    form.LengthTextChanged();
+}
+
+void MoveWindow(TMainForm& form, TRecordingView& view)
+{
+    view.position = TPoint{200, 120};
+    form.WindowMoved();
+}
+
+const TChangeCase Changes[] = {
+    {"BoxClicked", ClickRussian, "cb_RusAlf=1\r\n"},        {"BoxLeft", LeaveLatin, "cb_PropLat=1\r\n"},
+    {"LengthStepped", StepLength, "SpinEdit1=11\r\n"},      {"LengthTyped", TypeLength, "SpinEdit1=50\r\n"},
+    {"WindowMoved", MoveWindow, "Top=120\r\nLeft=200\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeSavedSoon, ::testing::ValuesIn(Changes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Twenty quick clicks on the length box's arrow are one save, one write of the file; the close then
+// has nothing left to write.
+TEST_F(MainFormTest, ABurstOfChangesIsWrittenOnce)
+{
+    TCountingFileIo counting;
+    io = &counting;
+    Create();
+    for (int length = 11; length <= 30; ++length) {
+        const std::string digits = std::to_string(length);
+        view.lengthText.assign(digits.begin(), digits.end());
+        form->LengthValueChanged(length);
+        form->LengthTextChanged();
+    }
+    EXPECT_EQ(view.saveDelays.size(), 1u);
+    EXPECT_EQ(counting.writes, 0);
+
+    form->SaveTimerFired();
+    EXPECT_EQ(counting.writes, 1);
+    EXPECT_NE(ReadSettings().find("SpinEdit1=30\r\n"), std::string::npos) << ReadSettings();
+    form->FormClose();
+    EXPECT_EQ(counting.writes, 1);
+}
+
+// While the window is being dragged each move puts the save off, so it is made where the window came
+// to rest; a click meanwhile waits for the same save.
+TEST_F(MainFormTest, EveryMovePutsTheSaveOff)
+{
+    Create();
+    view.saveDelays.clear();
+    form->WindowMoved();
+    form->BoxClick(cb_RusAlf, true);
+    form->WindowMoved();
+    form->WindowMoved();
+    EXPECT_EQ(view.saveDelays.size(), 3u);
+}
+
+// A save after a change that fails shows nothing in the middle of the user's clicks: it is logged,
+// and tried again after the next change.
+TEST_F(MainFormTest, AFailedSaveAfterAChangeIsSilentAndTriedAgainAfterTheNext)
+{
+    Create();
+    std::filesystem::create_directory(File());
+    form->BoxClick(cb_RusAlf, true);
+    const std::string log = StandardErrorOf([&] { form->SaveTimerFired(); });
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_NE(log.find("cannot save the settings"), std::string::npos) << log;
+
+    std::filesystem::remove(File());
+    form->BoxClick(cb_AUtoCopyToClip, true);
+    EXPECT_EQ(view.saveDelays.size(), 2u);
+    form->SaveTimerFired();
+    const std::string saved = ReadSettings();
+    EXPECT_NE(saved.find("cb_RusAlf=1\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("cb_AUtoCopyToClip=1\r\n"), std::string::npos) << saved;
+    EXPECT_TRUE(view.messages.empty());
+}
+
+// The close tries again what a save after a change could not write, and only the close tells the user
+// when it still fails.
+TEST_F(MainFormTest, AFailedSaveAfterAChangeIsTriedAgainAtTheClose)
+{
+    for (const bool stillFails : {false, true}) {
+        SCOPED_TRACE(stillFails ? "still failing at the close" : "writable at the close");
+        std::filesystem::remove_all(File());
+        view.messages.clear();
+        Create();
+        std::filesystem::create_directory(File());
+        form->BoxClick(cb_RusAlf, true);
+        StandardErrorOf([&] { form->SaveTimerFired(); });
+        if (!stillFails)
+            std::filesystem::remove(File());
+        StandardErrorOf([&] { form->FormClose(); });
+        if (stillFails) {
+            ASSERT_EQ(view.messages.size(), 1u);
+            EXPECT_EQ(FirstLine(view.messages[0].text), WriteFailed);
+        } else {
+            EXPECT_TRUE(view.messages.empty());
+            EXPECT_NE(ReadSettings().find("cb_RusAlf=1\r\n"), std::string::npos) << ReadSettings();
+        }
+    }
+}
+
+// Loading and placing the window are no change of the user's; after the close nothing more is saved.
+TEST_F(MainFormTest, NoSaveIsAskedForBeforeThePlacingOrMadeAfterTheClose)
+{
+    WriteSettings("[Form]\r\nTop=7\r\nLeft=8\r\n[Checked]\r\nSpinEdit1=17\r\ncb_RusAlf=1\r\n");
+    Create();
+    EXPECT_TRUE(view.saveDelays.empty());
+
+    form->FormClose();
+    form->BoxClick(cb_AUtoCopyToClip, true);
+    form->WindowMoved();
+    EXPECT_TRUE(view.saveDelays.empty());
+    std::filesystem::remove(File());
+    form->SaveTimerFired();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
 // Where the platform cannot tell where the window is, the stored place is kept as it was.
 TEST_F(MainFormTest, AnUnknownPositionSavesTheLoadedOne)
 {
@@ -385,10 +563,17 @@ TEST_F(MainFormTest, ASessionEndingBeforeTheWindowIsPlacedKeepsTheStoredPosition
         view.lengthText = u"12";  // the user's own change, kept
         form->FormClose();
     };
-    Create();
+    bool madeReady = false;
+    Create([&] {
+        madeReady = true;
+        return std::make_unique<TSteadySource>();
+    });
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(FirstLine(view.messages[0].text), ReadFailed);
     EXPECT_EQ(ReadSettings(), "[Form]\nTop=300\nLeft=400\n[Checked]\nSpinEdit1=12\n");
+    // The window is gone: it is neither placed nor readied any further.
+    EXPECT_TRUE(view.placedAt.empty());
+    EXPECT_FALSE(madeReady);
 }
 
 TEST_F(MainFormTest, AFailedSaveShowsItsNumberedMessageOnceAndLogsTheCause)
@@ -485,6 +670,20 @@ TEST_F(MainFormTest, AValueSavedAfterAFailedLoadAndSetBackIsSavedAgain)
     EXPECT_EQ(ReadSettings(),
               "[Form]\r\nTop=7\r\nLeft=8\r\n[Checked]\r\nSpinEdit1=10\r\ncb_Namber=1\r\n"
               "cb_LatinAlf=1\r\ncb_RusAlf=1\r\n");
+}
+
+// A save after a change follows the close's rule: after a failed load, only the user's change is
+// written over the file's values.
+TEST_F(MainFormTest, ASaveAfterAChangeWritesOnlyTheChangeAfterAFailedLoad)
+{
+    WriteSettings(Stored);
+    THeldFileIo heldIo;
+    io = &heldIo;
+    StandardErrorOf([&] { Create(); });
+    heldIo.held = false;
+    form->BoxClick(cb_AUtoCopyToClip, true);
+    form->SaveTimerFired();
+    EXPECT_EQ(ReadSettings(), Stored + "cb_AUtoCopyToClip=1\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,7 +18,9 @@ def section(number, name, output, seconds, passed):
             f"Test {'Passed' if passed else 'Failed'}.\n\n")
 
 
-RAN = "Running main() from gtest_main.cc\n[  FAILED  ] 1 test\n"
+RAN = "Running main() from gtest_main.cc\n[  FAILED  ] 1 test\nwine-run.sh: exit status 1\n"
+# What a test's log holds when Wine did not start its program: the wrapper's line alone.
+UNSTARTED = "wine-run.sh: exit status 53\n"
 
 
 def judge(tests):
@@ -35,17 +37,24 @@ def judge(tests):
 class UnstartedTests(unittest.TestCase):
     def test_tests_wine_did_not_start_are_listed_for_one_more_run(self):
         self.assertEqual(judge([(1, "A.Passes", RAN, 0.5, True),
-                                (2, "Suite/B.NeverStarted/0", "", 0.03, False),
-                                (5, "C.NeverStarted", "\n", 0.02, False)]), (0, "2,5"))
+                                (2, "Suite/B.NeverStarted/0", UNSTARTED, 0.03, False),
+                                (5, "C.NeverStarted", "\nwine-gui-run.sh: exit status 53\n", 0.02, False)]),
+                         (0, "2,5"))
 
     def test_any_other_failure_stands(self):
         cases = {
             "a test that ran and failed": (3, "Two.Instances", RAN, 0.4, False),
-            "silent but slow: a hang or a crash, not a start failure": (3, "Log.Off", "", 12.0, False),
+            "silent but slow: a hang or a crash, not a start failure": (3, "Log.Off", UNSTARTED, 12.0, False),
+            "silent and quick, but a crash: abort()": (3, "Early.Abort", "wine-run.sh: exit status 3\n", 0.3, False),
+            "silent and quick, but a crash: an access violation": (3, "Early.Fault", "wine-run.sh: exit status 5\n",
+                                                                   0.3, False),
+            "quick, with Wine's status, but the program spoke": (3, "Own.Status", "missing.dll\n" + UNSTARTED, 0.3,
+                                                                 False),
+            "no status told": (3, "No.Status", "", 0.03, False),
         }
         for what, failure in cases.items():
             with self.subTest(what):
-                code, printed = judge([(2, "Suite/B.NeverStarted/0", "", 0.03, False), failure])
+                code, printed = judge([(2, "Suite/B.NeverStarted/0", UNSTARTED, 0.03, False), failure])
                 self.assertEqual(code, 1)
                 self.assertIn(failure[1], printed)
                 self.assertNotIn("NeverStarted", printed)

@@ -272,6 +272,22 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
     EXPECT_TRUE(reporter.reports.empty());
 }
 
+// The window's events reach the logic's saves without a close: a click, and the place the window
+// was moved to, are in the file shortly after.
+TEST_F(MainWindowTest, AChangeIsSavedSoonWithoutAClose)
+{
+    Open();
+    const auto saved = [this](const std::string& line) {
+        return QTest::qWaitFor([&] { return ReadSettings().find(line) != std::string::npos; }, 10000);
+    };
+    ClickBox("cb_RusAlf");
+    EXPECT_TRUE(saved("cb_RusAlf=1\r\n")) << ReadSettings();
+    window->move(210, 160);
+    EXPECT_TRUE(saved("Top=160\r\nLeft=210\r\n")) << ReadSettings();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
 // A stored place with the title bar on a screen is used to the pixel; one where nobody could see
 // the window puts it on the primary screen instead. Either way the window was never moved by the
 // user, and the place read is saved as it was.

@@ -1,7 +1,8 @@
 // A log-off as Wine makes one: the program runs as a process of its own, and `wineboot
 // --end-session` asks every window whether the session may end, tells it that it does, and then
 // ends every process still there. This test process makes no window, so the log-off passes it by.
-// The Restart Manager's request to close is sent to the window the same way it would send it.
+// The Restart Manager's request to close is sent to the window the same way it would send it. A
+// program killed outright has its changes saved all the same.
 // Usage: test_win32_session PASSGEN-EXE [GoogleTest options]
 #include <gtest/gtest.h>
 
@@ -27,20 +28,27 @@ std::string ReadFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// The visible main window of the process `id`, once it is up.
-HWND MainWindowOf(DWORD id)
+// A top-level window of the given class of the process `id`, once it is there (and shown, if
+// `shown`).
+HWND WindowOf(DWORD id, const wchar_t* windowClass, bool shown = true)
 {
     for (int tries = 0; tries < 600; ++tries) {
-        for (HWND window = FindWindowExW(nullptr, nullptr, L"TfrmMain", nullptr); window;
-             window = FindWindowExW(nullptr, window, L"TfrmMain", nullptr)) {
+        for (HWND window = FindWindowExW(nullptr, nullptr, windowClass, nullptr); window;
+             window = FindWindowExW(nullptr, window, windowClass, nullptr)) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == id && IsWindowVisible(window))
+            if (owner == id && (!shown || IsWindowVisible(window)))
                 return window;
         }
         Sleep(50);
     }
     return nullptr;
+}
+
+// The visible main window of the process `id`, once it is up.
+HWND MainWindowOf(DWORD id)
+{
+    return WindowOf(id, L"TfrmMain");
 }
 
 HWND ChildWithText(HWND parent, const std::wstring& text)
@@ -163,6 +171,72 @@ TEST(SessionEnd, TheRestartManagersRequestSavesAndEndsTheProgram)
     DWORD code = 1;
     GetExitCodeProcess(started.process, &code);
     EXPECT_EQ(code, 0u);
+    ExpectSessionsChangesSaved(started.settings);
+}
+
+// The session ends while the message that the settings could not be read waits, before the window
+// is shown: the program saves as a close saves (nothing it did not read is written over) and ends,
+// going no further with a window that is gone.
+TEST(SessionEnd, ASessionEndDuringTheReadFailuresMessageEndsTheProgram)
+{
+    TProgramCopy started;
+    started.folder =
+        std::filesystem::temp_directory_path() / ("passgen-unread-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(started.folder);
+    const std::filesystem::path copy = started.folder / "passgen.exe";
+    const std::filesystem::path settings = started.folder / "passgen.INI";
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    const std::string stored = "[Checked]\r\nSpinEdit1=17\r\n";
+    std::ofstream(settings, std::ios::binary) << stored;
+    // Held with no sharing, the file cannot be read when the program starts.
+    HANDLE held = CreateFileW(settings.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + copy.wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               started.folder.c_str(), &startup, &process));
+    CloseHandle(process.hThread);
+    started.process = process.hProcess;
+    const bool messageShown = WindowOf(process.dwProcessId, L"#32770") != nullptr;
+    CloseHandle(held);
+    ASSERT_TRUE(messageShown);
+    const HWND window = WindowOf(process.dwProcessId, L"TfrmMain", false);
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP));
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    ASSERT_EQ(WaitForSingleObject(started.process, 30000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(started.process, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ReadFile(settings), stored);
+}
+
+// Ended with no close at all, as a crash, a power cut or TerminateProcess ends it, the program has
+// saved its changes already, shortly after they were made: the click, and the place the window was
+// moved to.
+TEST(ProgramKilled, ChangesAreOnDiskBeforeTheProgramIsKilled)
+{
+    TRunningCopy started;
+    ASSERT_NO_FATAL_FAILURE(StartCopy(started, "killed"));
+    // As long as a loaded machine may need; each save comes about a second after its change.
+    const auto saved = [&](const std::string& line) {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (ReadFile(started.settings).find(line) != std::string::npos)
+                return true;
+            Sleep(100);
+        }
+        return false;
+    };
+    EXPECT_TRUE(saved("cb_AUtoCopyToClip=1\r\n")) << ReadFile(started.settings);
+    ASSERT_TRUE(SetWindowPos(started.window, nullptr, 210, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_TRUE(saved("Top=160\r\nLeft=210\r\n")) << ReadFile(started.settings);
+
+    ASSERT_TRUE(TerminateProcess(started.process, 9));
+    EXPECT_EQ(WaitForSingleObject(started.process, 30000), WAIT_OBJECT_0);
     ExpectSessionsChangesSaved(started.settings);
 }
 
