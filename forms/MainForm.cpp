@@ -65,8 +65,9 @@ void TMainForm::FormCreate()
         Report(ReadFailedMessage, "cannot read the settings: ", *failure, [] { return true; });
     }
     view_.PlaceWindow(position_);
-    place_.emplace(position_);
-    place_->Placed(view_.WindowPosition());
+    place_ = TUserPlace(position_);
+    place_.Placed(view_.WindowPosition());
+    placed_ = true;
     try {
         random_ = makeRandomSource_();
     } catch (const TRandomSourceError& error) {
@@ -97,8 +98,10 @@ void TMainForm::SaveNow(const TMayAskUser& mayAskUser)
 void TMainForm::Save(const TMayAskUser& mayAskUser)
 {
     options_.SetLength(TypedLength());
-    if (place_)
-        position_ = place_->Kept(view_.WindowPosition());
+    // Closed before it was placed (the session ending while the read failure's message is up):
+    // where the window stands then was never the user's choice, and the file's place stays.
+    if (placed_)
+        position_ = place_.Kept(view_.WindowPosition());
     const TConfigValues values = ConfigValues(options_, *this);
     if (values == saved_)
         return;
@@ -148,8 +151,8 @@ void TMainForm::Label2Click()
 
 void TMainForm::WindowShown()
 {
-    if (place_)
-        place_->Shown(view_.WindowPosition());
+    if (placed_)
+        place_.Shown(view_.WindowPosition());
 }
 
 void TMainForm::BoxClick(TBox box, bool checked)
