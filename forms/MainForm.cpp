@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view ReadFailedMessage = "#204 Невозможно прочитать файл конфигурации!  ";
 constexpr std::string_view WriteFailedMessage = "#203 Невозможно сохранить файл конфигурации!  ";
+constexpr std::string_view MayBeDamagedMessage = "Файл конфигурации мог быть повреждён.";
 constexpr std::string_view NoGroupCaption = "ОШИБКА";
 constexpr std::string_view NoGroupMessage = "Необходимо выбрать хотябы один параметр генерации пароля!";
 constexpr std::string_view ClipboardBusyMessage =
@@ -218,5 +219,9 @@ void TMainForm::Report(std::string_view message, std::string_view doing, const T
     if (!failure.Path().empty())
         shown += failure.Path() + " — ";
     shown += failure.Reason();
+    if (failure.MayBeDamaged()) {
+        shown += '\n';
+        shown += MayBeDamagedMessage;
+    }
     view_.ShowMessage(shown);
 }

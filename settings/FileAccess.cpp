@@ -59,15 +59,17 @@ bool IsTemporaryNameOf(const std::filesystem::path& file, const std::filesystem:
     return SkipNumberAndDot(rest) && SkipNumberAndDot(rest) && rest.empty();
 }
 
-TFileError::TFileError(const std::string& what, std::string path, std::string reason)
+TFileError::TFileError(const std::string& what, std::string path, std::string reason, TFileLeft left)
     : std::runtime_error(what + (path.empty() ? "" : " " + path) + ": " + reason),
       path_(std::move(path)),
-      reason_(std::move(reason))
+      reason_(std::move(reason)),
+      left_(left)
 {
 }
 
-TFileError::TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error)
-    : TFileError(what, DisplayPath(file), SystemErrorText(error))
+TFileError::TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error,
+                       TFileLeft left)
+    : TFileError(what, DisplayPath(file), SystemErrorText(error), left)
 {
 }
 

@@ -25,24 +25,31 @@ std::string SystemErrorText(TSystemError error);
 enum class TFileFault { NotARegularFile, TooLarge, ReadOnly, NotText, UnknownPath };
 TSystemError SystemErrorFor(TFileFault fault);
 
+// What a failed save left on the disk: the old file whole, as every failure but one does, or, when a
+// write in place failed and its old bytes could not be put back either, a file that may be neither.
+enum class TFileLeft { Whole, MaybeDamaged };
+
 // A settings file could not be read or saved. what() says in English what failed, on which path and
 // why, for diagnostics; the user is shown the program's numbered message with the path and the
-// system's reason.
+// system's reason, and whether the file may be damaged.
 class TFileError : public std::runtime_error {
 public:
-    TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error);
+    TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error,
+               TFileLeft left = TFileLeft::Whole);
     TFileError(const std::string& what, const std::filesystem::path& file, TFileFault fault);
 
     // UTF-8; empty when the program could not tell where its settings file is.
     const std::string& Path() const { return path_; }
     // The system's text, in the user's language.
     const std::string& Reason() const { return reason_; }
+    bool MayBeDamaged() const { return left_ == TFileLeft::MaybeDamaged; }
 
 private:
-    TFileError(const std::string& what, std::string path, std::string reason);
+    TFileError(const std::string& what, std::string path, std::string reason, TFileLeft left);
 
     std::string path_;
     std::string reason_;
+    TFileLeft left_;
 };
 
 // The three steps that move the file's bytes, on an open file, and the folder's answer to whether it
@@ -100,7 +107,7 @@ void MakeFolders(const std::filesystem::path& folder);
 // removes the temporary files that earlier saves of this file left behind when they were killed;
 // the temporary of a save still running is held by its writer and left alone. Where no new file can
 // be made beside it but the file itself may be written, its bytes are overwritten in place: the one
-// way to keep a change there, though not atomic.
+// way to keep a change there, though not atomic (see WriteInPlace).
 void ReplaceFileBytes(const std::filesystem::path& file, std::string_view bytes, TFileIo& io);
 
 // Removes the temporary files that killed saves of this file left behind. Best effort.

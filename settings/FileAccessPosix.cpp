@@ -1,4 +1,5 @@
 #include "FileAccess.h"
+#include "WriteInPlace.h"
 
 #include <algorithm>
 #include <atomic>
@@ -362,13 +363,32 @@ bool IsReadOnly(const std::filesystem::path& file)
            ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+bool SetFileLength(TNativeFile fd, std::uintmax_t length)
+{
+    while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool WriteFileAt(TNativeFile fd, std::uintmax_t offset, std::string_view bytes, TFileIo& io)
+{
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 && io.WriteAll(fd, bytes);
+}
+
+TSystemError LastSystemError()
+{
+    return errno;
+}
+
 namespace {
 
 // Where the folder takes no new file, the file's own bytes are rewritten. The lock keeps two copies
 // of the program closing at once from writing into it together.
 void OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
-    const TDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const TDescriptor fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.Get() < 0)
         Fail("cannot open for writing", file);
     struct stat info {};
@@ -377,10 +397,7 @@ void OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes,
     if (!S_ISREG(info.st_mode))
         RefuseNonRegular(file, info.st_mode);
     Lock(fd.Get(), LOCK_EX);
-    if (!io.WriteAll(fd.Get(), bytes) || ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0)
-        Fail("cannot write in place", file);
-    if (!io.Flush(fd.Get()))
-        Fail("cannot flush", file);
+    WriteInPlace(fd.Get(), file, bytes, io);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "FileAccess.h"
 #include "FileAccessWindows.h"
 #include "Patience.h"
+#include "WriteInPlace.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,12 +9,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <windows.h>
+
+#include <sddl.h>
 
 namespace {
 
@@ -103,6 +107,42 @@ bool IsPassingRefusal(TSystemError error, const std::filesystem::path& file)
                          (error == ERROR_ACCESS_DENIED && IsBeingDeleted(file));
     ::SetLastError(error);
     return passing;
+}
+
+std::wstring InPlaceTurnName(std::uint32_t volumeSerial, std::uint64_t fileIndex)
+{
+    wchar_t name[48];
+    std::swprintf(name, std::size(name), L"passgen-settings-%08lx-%016llx",
+                  static_cast<unsigned long>(volumeSerial), static_cast<unsigned long long>(fileIndex));
+    return name;
+}
+
+std::optional<std::wstring> InPlaceTurnName(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info))
+        return std::nullopt;
+    return InPlaceTurnName(info.dwVolumeSerialNumber,
+                           (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow);
+}
+
+bool SetFileLength(TNativeFile file, std::uintmax_t length)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(length);
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+bool WriteFileAt(TNativeFile file, std::uintmax_t offset, std::string_view bytes, TFileIo& io)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && io.WriteAll(file, bytes);
+}
+
+TSystemError LastSystemError()
+{
+    return ::GetLastError();
 }
 
 namespace {
@@ -257,67 +297,63 @@ bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
 
 // Two copies of the program writing one file in place would splice their bytes; the sharing mode
 // cannot keep them apart, since it must let in holders that write (sync tools, editors). They take
-// turns through a mutex named for the file: its full path, case folded as the file system compares
-// names. A copy killed while it holds the turn passes it on abandoned, which is still a turn.
+// turns through a mutex named for the file itself, so every path to it (a short name, a mapped
+// drive and its UNC path) leads to one turn; in the namespace all sessions share, so two users of
+// one terminal server take turns too, or, where this user may not make or open a mutex there, in
+// the session's own. A copy killed while it holds the turn passes it on abandoned, which is still
+// a turn.
 class TInPlaceTurn {
 public:
-    explicit TInPlaceTurn(const std::filesystem::path& file)
-        : mutex_(::CreateMutexW(nullptr, FALSE, MutexName(file).c_str()))
+    TInPlaceTurn(HANDLE file, const std::filesystem::path& path) : mutex_(CreateTurn(file, path))
     {
-        if (!mutex_.Valid())
-            Fail("cannot take turns writing", file);
         const DWORD waited = ::WaitForSingleObject(mutex_.Get(), static_cast<DWORD>(PatienceBudget.count()));
         if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
-            Fail("another copy of the program keeps writing", file, ERROR_SHARING_VIOLATION);
+            Fail("another copy of the program keeps writing", path, ERROR_SHARING_VIOLATION);
     }
     TInPlaceTurn(const TInPlaceTurn&) = delete;
     TInPlaceTurn& operator=(const TInPlaceTurn&) = delete;
     ~TInPlaceTurn() { ::ReleaseMutex(mutex_.Get()); }
 
 private:
-    static std::wstring MutexName(const std::filesystem::path& file)
+    static HANDLE CreateTurn(HANDLE file, const std::filesystem::path& path)
     {
-        const std::wstring path = std::filesystem::absolute(file).native();
-        std::wstring full(path.size(), L'\0');
-        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
-                        full.data(), static_cast<int>(full.size()), nullptr, nullptr, 0);
-        std::uint64_t hash = 14695981039346656037u;  // 64-bit FNV-1a
-        for (const wchar_t unit : full) {
-            hash ^= static_cast<std::uint16_t>(unit);
-            hash *= 1099511628211u;
-        }
-        wchar_t hex[17];
-        std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
-        return L"Local\\passgen-settings-" + std::wstring(hex);
+        const std::optional<std::wstring> name = InPlaceTurnName(file);
+        if (!name)
+            Fail("cannot tell which file to take turns writing", path);
+        HANDLE mutex = CreateMutexForEveryUser(L"Global\\" + *name);
+        if (mutex == nullptr && ::GetLastError() == ERROR_ACCESS_DENIED)
+            mutex = CreateMutexForEveryUser(L"Local\\" + *name);
+        if (mutex == nullptr)
+            Fail("cannot take turns writing", path);
+        return mutex;
+    }
+
+    // Whoever makes the turn, every user's copy may wait for it and pass it on, and do nothing
+    // else with it.
+    static HANDLE CreateMutexForEveryUser(const std::wstring& name)
+    {
+        constexpr DWORD TurnAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+        static_assert(TurnAccess == 0x00100001, "the access granted below");
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;AU)", SDDL_REVISION_1,
+                                                                    &descriptor, nullptr))
+            return nullptr;
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        const HANDLE mutex = ::CreateMutexExW(&attributes, name.c_str(), 0, TurnAccess);
+        const DWORD error = ::GetLastError();
+        ::LocalFree(descriptor);
+        ::SetLastError(error);
+        return mutex;
     }
 
     THandle mutex_;
 };
 
-bool SetLength(HANDLE file, std::size_t length)
-{
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(length);
-    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
-}
-
-bool WriteFrom(HANDLE file, std::size_t first, std::string_view bytes, TFileIo& io)
-{
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(first);
-    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && io.WriteAll(file, bytes.substr(first));
-}
-
 // The last resort when the file may not be replaced (another program holds it open without sharing
-// deletion, or the folder takes no new file): its bytes are overwritten in place. This cannot be
-// atomic. What it promises: a failure it reports leaves the old bytes whole, since the length is
-// set first (a holder that maps the file refuses a shorter one, and then nothing has been touched)
-// and the old bytes are put back when the write or the flush fails. What it cannot promise: a
-// process killed or a machine stopped during the one write leaves a mix; the write starts at the
-// first byte that changes, to keep that moment short.
+// deletion, or the folder takes no new file). False, the system's error set, when the file cannot be
+// opened.
 bool OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
-    const TInPlaceTurn turn(file);
     const THandle handle(::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -325,22 +361,8 @@ bool OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes,
         return false;
     if (!IsDiskFile(handle.Get()))
         RefuseNonRegular(file);
-    std::string old;
-    if (!io.ReadAll(handle.Get(), old))
-        Fail("cannot read", file);
-    RefuseIfTooLarge(old.size(), file);
-    const std::size_t first = static_cast<std::size_t>(std::ranges::mismatch(old, bytes).in1 - old.begin());
-    if (first == old.size() && first == bytes.size())
-        return true;
-    if (old.size() != bytes.size() && !SetLength(handle.Get(), bytes.size()))
-        Fail("cannot change the length in place of", file);
-    if (!WriteFrom(handle.Get(), first, bytes, io) || !io.Flush(handle.Get())) {
-        const DWORD error = ::GetLastError();
-        const bool putBack = SetLength(handle.Get(), old.size()) && WriteFrom(handle.Get(), first, old, io) &&
-                             io.Flush(handle.Get());
-        Fail(putBack ? "cannot write in place (the old bytes put back)" : "cannot write in place nor put back",
-             file, error);
-    }
+    const TInPlaceTurn turn(handle.Get(), file);
+    WriteInPlace(handle.Get(), file, bytes, io);
     return true;
 }
 

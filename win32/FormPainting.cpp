@@ -1,6 +1,6 @@
-#include "FormWindow.h"
+#include "FormPainting.h"
 
-#include "Shell.h"
+#include "DpiScale.h"
 #include "SystemLibrary.h"
 
 #include <uxtheme.h>
@@ -48,93 +48,66 @@ int SystemTextColour(TControlKind kind)
     }
 }
 
-}  // namespace
-
-// A themed box is drawn here, its caption after the theme's glyph. Without visual styles the box
-// draws itself, glyph and gap as each Windows version does, so its caption is given the room
-// Windows' layout rule for check boxes leaves: 12 dialog units of its font from its left edge.
-LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
-{
-    HWND box = Control(name);
-    const TThemeFunctions& ux = Theme();
-    if (ux.getWindowTheme && ux.getWindowTheme(box)) {
-        HDC dc = GetDC(box);
-        const SIZE glyph = CheckBoxGlyph(box, dc, CBS_UNCHECKEDNORMAL);
-        ReleaseDC(box, dc);
-        return Unscale(glyph.cx + Scale(CheckBoxGap));
-    }
-    // A dialog unit is a quarter of the font's average letter width, rounded as Windows rounds it.
-    const LONG letters = TextSize(name, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").cx;
-    return MulDiv(12, (letters / 26 + 1) / 2, 4);
-}
-
 // The check box glyph's size in the theme.
-SIZE TFormWindow::CheckBoxGlyph(HWND box, HDC dc, int state) const
+SIZE CheckBoxGlyph(HWND box, HDC dc, int state, UINT dpi)
 {
-    SIZE glyph{Scale(13), Scale(13)};
+    SIZE glyph{ScaleToDpi(13, dpi), ScaleToDpi(13, dpi)};
     const TThemeFunctions& ux = Theme();
     if (HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr)
         ux.getThemePartSize(theme, dc, BP_CHECKBOX, state, nullptr, TS_DRAW, &glyph);
     return glyph;
 }
 
-COLORREF TFormWindow::TextColour(std::size_t index, int system, int background) const
+// The colour a control's text is drawn in on the system colour `background`.
+COLORREF TextColour(const TControlLook& look, int background)
 {
-    if (!IsWindowEnabled(controls_[index]))
+    if (!IsWindowEnabled(look.control))
         return GetSysColor(COLOR_GRAYTEXT);
-    const COLORREF systemColour = GetSysColor(system);
-    if (!colours_[index])
+    const COLORREF systemColour = GetSysColor(SystemTextColour(look.row.kind));
+    if (!look.colour)
         return systemColour;
     const TColour colour =
-        ReadableColour(*colours_[index], ColourOf(systemColour), ColourOf(GetSysColor(background)), scheme_);
+        ReadableColour(*look.colour, ColourOf(systemColour), ColourOf(GetSysColor(background)), look.scheme);
     return RGB(colour.red, colour.green, colour.blue);
 }
 
-void TFormWindow::ReadColourScheme()
+}  // namespace
+
+// A themed box is drawn here, its caption after the theme's glyph.
+std::optional<int> ThemedCheckBoxCaptionLeft(HWND box, UINT dpi)
 {
-    scheme_ = shell_.HighContrast() ? TColourScheme::HighContrast : TColourScheme::Ordinary;
+    const TThemeFunctions& ux = Theme();
+    if (!ux.getWindowTheme || !ux.getWindowTheme(box))
+        return std::nullopt;
+    HDC dc = GetDC(box);
+    const SIZE glyph = CheckBoxGlyph(box, dc, CBS_UNCHECKEDNORMAL, dpi);
+    ReleaseDC(box, dc);
+    return glyph.cx + ScaleToDpi(CheckBoxGap, dpi);
 }
 
-void TFormWindow::FollowColours()
+LRESULT ColourControl(HDC dc, const TControlLook* look, bool edit)
 {
-    ReadColourScheme();
-    // Common controls learn of new system colours only from their window.
-    for (const std::vector<HWND>* windows : {&controls_, &upDowns_}) {
-        for (HWND control : *windows) {
-            if (control)
-                SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
-        }
-    }
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-}
-
-LRESULT TFormWindow::ColourControl(HDC dc, HWND control, bool edit)
-{
-    const TControlRow* row = RowOf(control);
-    const int background = row && row->kind == TControlKind::Memo ? COLOR_MENU
-                           : edit                                 ? COLOR_WINDOW
-                                                                  : COLOR_BTNFACE;
-    SetTextColor(dc, row ? TextColour(static_cast<std::size_t>(row - table_.controls.data()),
-                                      SystemTextColour(row->kind), background)
-                         : GetSysColor(COLOR_WINDOWTEXT));
+    const int background = look && look->row.kind == TControlKind::Memo ? COLOR_MENU
+                           : edit                                       ? COLOR_WINDOW
+                                                                        : COLOR_BTNFACE;
+    SetTextColor(dc, look ? TextColour(*look, background) : GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(background));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }
 
 // With visual styles on, a check box draws its caption in the theme's colour whatever its parent
 // says; so a themed check box is drawn here, glyph from the theme and caption in its own colour.
-std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
+std::optional<LRESULT> DrawCheckBox(NMCUSTOMDRAW& draw, const TControlLook& box)
 {
     if (draw.dwDrawStage != CDDS_PREPAINT)
         return std::nullopt;
-    HWND box = draw.hdr.hwndFrom;
     const TThemeFunctions& ux = Theme();
-    HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box) : nullptr;
+    HTHEME theme = ux.getWindowTheme ? ux.getWindowTheme(box.control) : nullptr;
     if (!theme)
         return CDRF_DODEFAULT;  // the classic look takes the colour from WM_CTLCOLORSTATIC
-    const TControlRow& row = *RowOf(box);
-    const bool enabled = IsWindowEnabled(box);
-    const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const TControlRow& row = box.row;
+    const bool enabled = IsWindowEnabled(box.control);
+    const bool checked = SendMessageW(box.control, BM_GETCHECK, 0, 0) == BST_CHECKED;
     int state = checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL;
     if (!enabled)
         state += CBS_UNCHECKEDDISABLED - CBS_UNCHECKEDNORMAL;
@@ -148,18 +121,17 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     // Every box lies on the window's plain face (group boxes paint theirs the same colour), so its
     // background is that colour; asking the window to paint beneath it would cost two messages a box.
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const SIZE glyph = CheckBoxGlyph(box, dc, state);
+    const SIZE glyph = CheckBoxGlyph(box.control, dc, state, box.dpi);
     const int middle = (area.top + area.bottom) / 2;
     RECT glyphRect{area.left, middle - glyph.cy / 2, area.left + glyph.cx, middle - glyph.cy / 2 + glyph.cy};
     ux.drawThemeBackground(theme, dc, BP_CHECKBOX, state, &glyphRect, nullptr);
 
-    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
-    SetTextColor(dc, TextColour(index, SystemTextColour(row.kind), COLOR_BTNFACE));
+    const HGDIOBJ oldFont = SelectObject(dc, box.font);
+    SetTextColor(dc, TextColour(box, COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     const bool wrap = Has(row.flags, TControlFlag::WordWrap);
     const UINT format = DT_NOPREFIX | DT_LEFT | (wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
-    RECT text{glyphRect.right + Scale(CheckBoxGap), area.top, area.right, area.bottom};
+    RECT text{glyphRect.right + ScaleToDpi(CheckBoxGap, box.dpi), area.top, area.right, area.bottom};
     RECT measured = text;
     DrawTextW(dc, row.text, -1, &measured, format | DT_CALCRECT);
     if (wrap)
@@ -167,7 +139,7 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
     else
         OffsetRect(&measured, 0, middle - (measured.top + measured.bottom) / 2);
     DrawTextW(dc, row.text, -1, wrap ? &measured : &text, format);
-    if ((draw.uItemState & CDIS_FOCUS) && !(SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+    if ((draw.uItemState & CDIS_FOCUS) && !(SendMessageW(box.control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         InflateRect(&measured, 1, 0);
         IntersectRect(&measured, &measured, &area);
         DrawFocusRect(dc, &measured);
@@ -177,52 +149,49 @@ std::optional<LRESULT> TFormWindow::DrawCheckBox(NMCUSTOMDRAW& draw)
 }
 
 // A group box's caption in its designed colour: drawn here, as a themed group box would ignore it.
-void TFormWindow::PaintGroupBox(HWND groupBox)
+void PaintGroupBox(const TControlLook& groupBox)
 {
-    const TControlRow& row = *RowOf(groupBox);
+    const TControlRow& row = groupBox.row;
+    const auto scale = [&groupBox](int pixels) { return ScaleToDpi(pixels, groupBox.dpi); };
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(groupBox, &paint);
+    HDC dc = BeginPaint(groupBox.control, &paint);
     RECT area;
-    GetClientRect(groupBox, &area);
+    GetClientRect(groupBox.control, &area);
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
+    const HGDIOBJ oldFont = SelectObject(dc, groupBox.font);
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
     RECT frame = area;
     frame.top += metrics.tmHeight / 2;
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-    RECT caption{area.left + Scale(8), area.top, area.right - Scale(8), area.top + metrics.tmHeight};
+    RECT caption{area.left + scale(8), area.top, area.right - scale(8), area.top + metrics.tmHeight};
     DrawTextW(dc, row.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
-    InflateRect(&caption, Scale(2), 0);
+    InflateRect(&caption, scale(2), 0);
     FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
-    InflateRect(&caption, -Scale(2), 0);
-    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
-    SetTextColor(dc, TextColour(index, SystemTextColour(row.kind), COLOR_BTNFACE));
+    InflateRect(&caption, -scale(2), 0);
+    SetTextColor(dc, TextColour(groupBox, COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, row.text, -1, &caption, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT);
     SelectObject(dc, oldFont);
-    EndPaint(groupBox, &paint);
+    EndPaint(groupBox.control, &paint);
 }
 
 // A link in its designed face, weight, underline and colour, which the SysLink control would draw in
 // the system's link colour and its own underline. The control itself still answers the mouse, the
 // keyboard and screen readers, which hear a link.
-void TFormWindow::PaintLink(HWND link, HDC dc)
+void PaintLink(const TControlLook& link, const std::wstring& text, HDC dc)
 {
-    const TControlRow& row = *RowOf(link);
-    const std::size_t index = static_cast<std::size_t>(&row - table_.controls.data());
     RECT area;
-    GetClientRect(link, &area);
+    GetClientRect(link.control, &area);
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(row));
-    SetTextColor(dc, TextColour(index, SystemTextColour(row.kind), COLOR_BTNFACE));
+    const HGDIOBJ oldFont = SelectObject(dc, link.font);
+    SetTextColor(dc, TextColour(link, COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
-    const wchar_t* text = linkTexts_[index].c_str();
     constexpr UINT format = DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP;
     RECT measured = area;
-    DrawTextW(dc, text, -1, &measured, format | DT_CALCRECT);
-    DrawTextW(dc, text, -1, &area, format);
-    if (GetFocus() == link && !(SendMessageW(link, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+    DrawTextW(dc, text.c_str(), -1, &measured, format | DT_CALCRECT);
+    DrawTextW(dc, text.c_str(), -1, &area, format);
+    if (GetFocus() == link.control && !(SendMessageW(link.control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         InflateRect(&measured, 1, 0);
         IntersectRect(&measured, &measured, &area);
         DrawFocusRect(dc, &measured);
@@ -230,13 +199,7 @@ void TFormWindow::PaintLink(HWND link, HDC dc)
     SelectObject(dc, oldFont);
 }
 
-void TFormWindow::PaintPanels(HDC dc)
+void PaintPanel(HDC dc, RECT place)
 {
-    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
-        if (table_.controls[i].kind != TControlKind::Panel)
-            continue;
-        RECT r = bounds_[i];
-        r = {Scale(r.left), Scale(r.top), Scale(r.right), Scale(r.bottom)};
-        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-    }
+    DrawEdge(dc, &place, BDR_RAISEDINNER, BF_RECT);
 }

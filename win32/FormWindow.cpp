@@ -2,7 +2,10 @@
 #include "Com.h"
 #include "SystemLibrary.h"
 
+#include "DpiScale.h"
 #include "FontFace.h"
+#include "FormPainting.h"
+#include "Shell.h"
 
 #include <commctrl.h>
 #include <initguid.h>  // defines the accessibility GUIDs below in this file
@@ -154,7 +157,7 @@ TFormWindow::~TFormWindow()
 
 int TFormWindow::Scale(int pixels) const
 {
-    return MulDiv(pixels, static_cast<int>(dpi_), 96);
+    return ScaleToDpi(pixels, dpi_);
 }
 
 std::size_t TFormWindow::Index(std::string_view name) const
@@ -425,6 +428,18 @@ SIZE TFormWindow::TextSize(std::string_view name, const std::wstring& text) cons
     return {Unscale(size.cx), Unscale(size.cy)};
 }
 
+// Without visual styles the box draws itself, glyph and gap as each Windows version does, so its
+// caption is given the room Windows' layout rule for check boxes leaves: 12 dialog units of its
+// font from its left edge.
+LONG TFormWindow::CheckBoxCaptionLeft(std::string_view name) const
+{
+    if (const std::optional<int> themed = ThemedCheckBoxCaptionLeft(Control(name), dpi_))
+        return Unscale(*themed);
+    // A dialog unit is a quarter of the font's average letter width, rounded as Windows rounds it.
+    const LONG letters = TextSize(name, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").cx;
+    return MulDiv(12, (letters / 26 + 1) / 2, 4);
+}
+
 void TFormWindow::SetText(std::string_view name, const std::wstring& text)
 {
     if (RowOf(name).kind == TControlKind::Link)
@@ -541,14 +556,14 @@ std::optional<LRESULT> TFormWindow::ControlMessage(std::size_t index, UINT messa
     switch (row.kind) {
         case TControlKind::GroupBox:
             if (message == WM_PAINT) {
-                PaintGroupBox(control);
+                PaintGroupBox(LookOf(row));
                 return 0;
             }
             if (message == WM_ERASEBKGND)
                 return 1;
             break;
         case TControlKind::Link:
-            if (const auto result = LinkMessage(control, message, wParam, lParam))
+            if (const auto result = LinkMessage(index, message, wParam, lParam))
                 return result;
             break;
         // A button with a picture shows the disabled one whenever it is disabled, whoever disables it.
@@ -564,17 +579,20 @@ std::optional<LRESULT> TFormWindow::ControlMessage(std::size_t index, UINT messa
     return HandleControlMessage(row, control, message, wParam, lParam);
 }
 
-std::optional<LRESULT> TFormWindow::LinkMessage(HWND link, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> TFormWindow::LinkMessage(std::size_t index, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    HWND link = controls_[index];
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(link, &paint);
-            PaintLink(link, dc);
+            PaintLink(LookOf(table_.controls[index]), linkTexts_[index], dc);
             EndPaint(link, &paint);
             return 0;
         }
-        case WM_PRINTCLIENT: PaintLink(link, reinterpret_cast<HDC>(wParam)); return 0;
+        case WM_PRINTCLIENT:
+            PaintLink(LookOf(table_.controls[index]), linkTexts_[index], reinterpret_cast<HDC>(wParam));
+            return 0;
         case WM_ERASEBKGND: return 1;
         // Space opens a link as Enter does, as it presses a button.
         case WM_KEYDOWN:
@@ -603,19 +621,62 @@ LRESULT CALLBACK TFormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     return self->Dispatch(message, wParam, lParam);
 }
 
+void TFormWindow::ReadColourScheme()
+{
+    scheme_ = shell_.HighContrast() ? TColourScheme::HighContrast : TColourScheme::Ordinary;
+}
+
+void TFormWindow::FollowColours()
+{
+    ReadColourScheme();
+    // Common controls learn of new system colours only from their window.
+    for (const std::vector<HWND>* windows : {&controls_, &upDowns_}) {
+        for (HWND control : *windows) {
+            if (control)
+                SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+        }
+    }
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+TControlLook TFormWindow::LookOf(const TControlRow& row)
+{
+    const auto index = static_cast<std::size_t>(&row - table_.controls.data());
+    return {controls_[index], row, colours_[index], scheme_, FontOf(row), dpi_};
+}
+
+LRESULT TFormWindow::ControlColourMessage(HDC dc, HWND control, bool edit)
+{
+    const TControlRow* row = RowOf(control);
+    if (!row)
+        return ColourControl(dc, nullptr, edit);
+    const TControlLook look = LookOf(*row);
+    return ColourControl(dc, &look, edit);
+}
+
+void TFormWindow::PaintPanels(HDC dc)
+{
+    for (std::size_t i = 0; i < table_.controls.size(); ++i) {
+        if (table_.controls[i].kind != TControlKind::Panel)
+            continue;
+        const RECT& r = bounds_[i];
+        PaintPanel(dc, {Scale(r.left), Scale(r.top), Scale(r.right), Scale(r.bottom)});
+    }
+}
+
 LRESULT TFormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            return ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), false);
+            return ControlColourMessage(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), false);
         case WM_CTLCOLOREDIT:
-            return ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), true);
+            return ControlColourMessage(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), true);
         case WM_NOTIFY: {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
             const TControlRow* row = RowOf(header.hwndFrom);
             if (header.code == NM_CUSTOMDRAW && row && row->kind == TControlKind::CheckBox) {
-                if (const auto result = DrawCheckBox(*reinterpret_cast<NMCUSTOMDRAW*>(lParam)))
+                if (const auto result = DrawCheckBox(*reinterpret_cast<NMCUSTOMDRAW*>(lParam), LookOf(*row)))
                     return *result;
             }
             break;

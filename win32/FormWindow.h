@@ -15,12 +15,13 @@
 #include <commctrl.h>
 
 class TShell;
+struct TControlLook;
 
 // A top-level window built from a form's table: one native control per entry (panels are drawn
 // by the window itself), all children of the window, placed and lettered at the window's DPI.
-// It draws what the stock controls cannot with visual styles on: the designed text colours of
-// group box captions and check boxes, the links' faces and colours, and the panels' raised frames.
-// Every text is drawn in a colour that reads on what it is drawn on (ReadableColour).
+// What the stock controls cannot draw with visual styles on (the designed text colours of group
+// box captions and check boxes, the links' faces and colours, the panels' raised frames) it has
+// FormPainting draw, handing it each control's look.
 class TFormWindow {
 public:
     TFormWindow(const TFormWindow&) = delete;
@@ -83,7 +84,7 @@ private:
     // A message handled by the control's own procedure.
     static LRESULT CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> ControlMessage(std::size_t index, UINT message, WPARAM wParam, LPARAM lParam);
-    std::optional<LRESULT> LinkMessage(HWND link, UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> LinkMessage(std::size_t index, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void KeepFocus();
     void RestoreFocus();
@@ -105,18 +106,12 @@ private:
     HICON PictureIcon(const wchar_t* name) const;
     void ShowPicture(std::size_t index);
 
-    // Painting, in FormPainting.cpp: what the stock controls would draw in the wrong colours.
-    // The colour a control's text is drawn in on the system colour `background`; `system` is the
-    // system colour for its kind of text.
-    COLORREF TextColour(std::size_t index, int system, int background) const;
     void ReadColourScheme();
     // Takes in a change of the system's colours or high contrast and draws the window anew.
     void FollowColours();
-    SIZE CheckBoxGlyph(HWND box, HDC dc, int state) const;
-    LRESULT ColourControl(HDC dc, HWND control, bool edit);
-    std::optional<LRESULT> DrawCheckBox(NMCUSTOMDRAW& draw);
-    void PaintGroupBox(HWND groupBox);
-    void PaintLink(HWND link, HDC dc);
+    // What a control is drawn with, for FormPainting.
+    TControlLook LookOf(const TControlRow& row);
+    LRESULT ControlColourMessage(HDC dc, HWND control, bool edit);
     void PaintPanels(HDC dc);
 
     const TFormTable& table_;

@@ -499,4 +499,59 @@ INSTANTIATE_TEST_SUITE_P(
                       THeldCase{"HeldThroughout", false, u"25", Stored, {ReadFailed, WriteFailed}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The folder takes no new file, so the save writes in place, and its flushes fail the first
+// `failures` times, as on a network drive that has gone.
+class TFlushFailingIo final : public TFileIo {
+public:
+    explicit TFlushFailingIo(int failures) : failures_(failures) {}
+    std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path&) override
+    {
+        return SystemErrorFor(TFileFault::ReadOnly);
+    }
+    bool Flush(TNativeFile file) override { return failures_-- <= 0 && TFileIo::Flush(file); }
+
+private:
+    int failures_;
+};
+
+struct TFlushCase {
+    const char* name;
+    int failures;
+    std::vector<std::string> linesAfterTheReason;
+};
+
+void PrintTo(const TFlushCase& flush, std::ostream* out)
+{
+    *out << flush.name;
+}
+
+class FlushFailingInPlace : public MainFormTest, public ::testing::WithParamInterface<TFlushCase> {};
+
+// Once the old bytes are back the file is as it was; when they could not be put back either, the
+// user is told the file may be damaged, on a line of its own.
+TEST_P(FlushFailingInPlace, TheMessageSaysWhetherTheFileMayBeDamaged)
+{
+    WriteSettings(Stored);
+    TFlushFailingIo failing(GetParam().failures);
+    io = &failing;
+    Create();
+    view.lengthText = u"25";
+    StandardErrorOf([&] { form->FormClose(); });
+
+    ASSERT_EQ(view.messages.size(), 1u);
+    std::vector<std::string> lines;
+    std::istringstream text(view.messages[0].text);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u) << view.messages[0].text;
+    EXPECT_EQ(lines[0], WriteFailed);
+    EXPECT_TRUE(lines[1].starts_with(File().string() + " — ")) << lines[1];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), GetParam().linesAfterTheReason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlushFailingInPlace,
+    ::testing::Values(TFlushCase{"OnceOldBytesPutBack", 1, {}},
+                      TFlushCase{"TwiceOldBytesNotPutBack", 2, {"Файл конфигурации мог быть повреждён."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -106,9 +106,12 @@ protected:
     }
 
     // Two other copies of the program saving the file at the same moment, one `count` times 'a', the
-    // other twice as many 'b'; expects both saves to land and the file to be one of them whole.
-    void SaveTwiceAtOnce(const std::wstring& how, std::size_t count, int round)
+    // other twice as many 'b' through `otherPath`, another spelling of the file's path if given;
+    // expects both saves to land and the file to be one of them whole.
+    void SaveTwiceAtOnce(const std::wstring& how, std::size_t count, int round, std::wstring otherPath = {})
     {
+        if (otherPath.empty())
+            otherPath = File().native();
         WriteBytes(File(), OldBytes);
         const TEvent oneReady;
         const TEvent otherReady;
@@ -117,7 +120,7 @@ protected:
         const TChild one(SaveVariable,
                          oneReady.Name() + tail + L"a|" + std::to_wstring(count) + L"|" + File().native());
         const TChild other(SaveVariable,
-                           otherReady.Name() + tail + L"b|" + std::to_wstring(2 * count) + L"|" + File().native());
+                           otherReady.Name() + tail + L"b|" + std::to_wstring(2 * count) + L"|" + otherPath);
         const HANDLE ready[] = {oneReady.Get(), otherReady.Get()};
         EXPECT_EQ(::WaitForMultipleObjects(2, ready, TRUE, 60000), WAIT_OBJECT_0) << "round " << round;
         ::SetEvent(go.Get());
@@ -221,6 +224,14 @@ TEST_F(FileSharingTest, TwoCopiesSavingAtOnceBothLandInTurn)
 TEST_F(FileSharingTest, TwoCopiesWritingInPlaceAtOnceTakeTurns)
 {
     for (int round = 0; round < 8; ++round) SaveTwiceAtOnce(L"in place", 1u << 20, round);
+}
+
+// One copy names the file by its full path, the other the way the system's long-path prefix does:
+// the same file, so the same turn.
+TEST_F(FileSharingTest, TwoCopiesWritingInPlaceThroughTwoSpellingsTakeTurns)
+{
+    const std::wstring prefixed = L"\\\\?\\" + std::filesystem::absolute(File()).native();
+    for (int round = 0; round < 8; ++round) SaveTwiceAtOnce(L"in place", 1u << 20, round, prefixed);
 }
 
 // A holder with the file mapped into memory refuses it a shorter length: the save fails before

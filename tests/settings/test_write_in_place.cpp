@@ -1,5 +1,6 @@
 // Writing the settings file in place, where it cannot be replaced: a write that fails part-way
-// leaves the old bytes, and the one write starts at the first byte that changes.
+// leaves the old bytes, or says the file may be damaged when they cannot be put back, and the one
+// write starts at the first byte that changes.
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
 
@@ -8,20 +9,19 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
 namespace {
 
 // The folder takes no new file, so every save writes in place. The step asked to fail fails the
-// first time, part of a write reaching the disk, the way a full disk or a pulled cable would.
+// first `failures` times, part of a write reaching the disk, the way a full disk or a pulled
+// cable would.
 class TInPlaceIo final : public TFileIo {
 public:
     enum class TFault { None, Write, Flush };
-    explicit TInPlaceIo(TFault fault = TFault::None) : fault_(fault) {}
+    explicit TInPlaceIo(TFault fault = TFault::None, int failures = 1) : fault_(fault), failures_(failures) {}
 
     std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path&) override
     {
-        return ERROR_ACCESS_DENIED;
+        return SystemErrorFor(TFileFault::ReadOnly);
     }
     bool WriteAll(TNativeFile file, std::string_view bytes) override
     {
@@ -38,14 +38,14 @@ public:
 private:
     bool FailsNow(TFault step)
     {
-        if (fault_ != step)
+        if (fault_ != step || failures_ == 0)
             return false;
-        fault_ = TFault::None;
-        ::SetLastError(ERROR_DISK_FULL);
+        --failures_;
         return true;
     }
 
     TFault fault_;
+    int failures_;
 };
 
 const std::string Old = "[Form]\r\nTop=1\r\nLeft=2\r\n";
@@ -68,7 +68,12 @@ TEST_P(FailedWriteInPlace, PutsTheOldBytesBack)
     WriteBytes(File(), Old);
     TInPlaceIo io(GetParam().fault);
 
-    EXPECT_THROW(ReplaceFileBytes(File(), GetParam().bytes, io), TFileError);
+    try {
+        ReplaceFileBytes(File(), GetParam().bytes, io);
+        ADD_FAILURE() << "the failed write was not reported";
+    } catch (const TFileError& error) {
+        EXPECT_FALSE(error.MayBeDamaged()) << error.what();
+    }
 
     EXPECT_EQ(ReadBytes(File()), Old);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"passgen.INI"});
@@ -84,6 +89,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedWriteCase{"ShorterFlush", TInPlaceIo::TFault::Flush, "[Form]\r\n"},
                       TFailedWriteCase{"LongerFlush", TInPlaceIo::TFault::Flush, Old + "Width=3\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The flush fails again as the old bytes are put back (a network drive gone): the save cannot
+// tell what the disk holds, and says so.
+TEST_F(ConfigFaultTest, InPlaceWriteWhoseOldBytesCannotBePutBackSaysTheFileMayBeDamaged)
+{
+    WriteBytes(File(), Old);
+    TInPlaceIo io(TInPlaceIo::TFault::Flush, 2);
+
+    try {
+        ReplaceFileBytes(File(), "[Form]\r\nTop=1\r\nLeft=9\r\n", io);
+        ADD_FAILURE() << "the failed write was not reported";
+    } catch (const TFileError& error) {
+        EXPECT_TRUE(error.MayBeDamaged()) << error.what();
+    }
+}
 
 // Only the bytes from the first change on are written, in one write, so the moment in which a
 // killed save would leave a mix is as short as it can be.
