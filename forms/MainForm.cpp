@@ -69,8 +69,9 @@ void TMainForm::FormCreate()
             return;
     }
     view_.PlaceWindow(position_);
-    place_.emplace(position_);
-    place_->Placed(view_.WindowPosition());
+    place_ = TUserPlace(position_);
+    place_.Placed(view_.WindowPosition());
+    placed_ = true;
     try {
         random_ = makeRandomSource_();
     } catch (const TRandomSourceError& error) {
@@ -129,8 +130,10 @@ void TMainForm::WindowMoved()
 void TMainForm::Save(const TMayAskUser& mayAskUser)
 {
     options_.SetLength(TypedLength());
-    if (place_)
-        position_ = place_->Kept(view_.WindowPosition());
+    // Closed before it was placed (the session ending while the read failure's message is up):
+    // where the window stands then was never the user's choice, and the file's place stays.
+    if (placed_)
+        position_ = place_.Kept(view_.WindowPosition());
     const TConfigValues values = ConfigValues(options_, *this);
     if (values == saved_)
         return;
@@ -180,8 +183,8 @@ void TMainForm::Label2Click()
 
 void TMainForm::WindowShown()
 {
-    if (place_)
-        place_->Shown(view_.WindowPosition());
+    if (placed_)
+        place_.Shown(view_.WindowPosition());
 }
 
 void TMainForm::BoxClick(TBox box, bool checked)

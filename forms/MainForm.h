@@ -99,14 +99,12 @@ private:
     std::unique_ptr<TRandomSource> random_;  // empty when no strong source could be made ready
     // The settings' place of the window: as loaded, then as the last save found it.
     TPoint position_{DefaultLeft, DefaultTop};
-    // Whether that place is still the one read; empty until the window has been placed. Closed
-    // before that (the session ending while the read failure's message is up), the window stands
-    // where the user never chose, and the file's place stays.
-    std::optional<TUserPlace> place_;
+    TUserPlace place_{position_};  // whether that place is still the one read
     // The state a failed load left, to tell the user's changes from values never read; after a save,
     // what the file holds of them.
     std::optional<TConfigValues> unread_;
     std::optional<TConfigValues> saved_;  // what the last save that worked wrote
+    bool placed_ = false;                 // the window stands where the settings put it
     bool closed_ = false;
     bool savePending_ = false;  // the view has been asked for a SaveTimerFired
 };

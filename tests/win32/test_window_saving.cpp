@@ -55,4 +55,30 @@ TEST_F(MainWindow, EndingTheSessionSavesAsClosingDoes)
     EXPECT_TRUE(shell_.messages.empty());
 }
 
+// The place saved is the user's only once the user has moved the window: a window put whole on the
+// screen saves the place it read, one moved saves where it went.
+TEST_F(MainWindow, ThePlaceSavedIsTheUsersOnlyOnceTheUserMovedTheWindow)
+{
+    struct TCase {
+        const char* name;
+        bool moved;
+        std::string saved;
+    };
+    const TCase cases[] = {
+        {"put whole, never moved", false, "[Form]\r\nTop=-100000\r\nLeft=50\r\n"},
+        {"moved by the user", true, "[Form]\r\nTop=210\r\nLeft=230\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings("[Form]\r\nTop=-100000\r\nLeft=50\r\n");
+        Open();
+        if (c.moved)
+            SetWindowPos(Handle(), nullptr, 230, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(Handle(), WM_CLOSE, 0, 0);
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        EXPECT_EQ(ReadFile(settings_).rfind(c.saved, 0), 0u) << ReadFile(settings_);
+    }
+}
+
 }  // namespace
