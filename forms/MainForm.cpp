@@ -72,6 +72,7 @@ void TMainForm::FormCreate()
     place_ = TUserPlace(position_);
     place_.Placed(view_.WindowPosition());
     placed_ = true;
+    loaded_ = ConfigValues(options_, *this);
     try {
         random_ = makeRandomSource_();
     } catch (const TRandomSourceError& error) {
@@ -104,7 +105,7 @@ void TMainForm::SaveTimerFired()
     if (closed_)
         return;
     // Nobody is asked in the middle of their clicks; the close shows what still fails then.
-    Save([] { return false; });
+    Save([] { return false; }, true);
     savePending_ = false;
 }
 
@@ -127,7 +128,7 @@ void TMainForm::WindowMoved()
     view_.ScheduleSave(SaveDelay);
 }
 
-void TMainForm::Save(const TMayAskUser& mayAskUser)
+void TMainForm::Save(const TMayAskUser& mayAskUser, bool onlyChanges)
 {
     options_.SetLength(TypedLength());
     // Closed before it was placed (the session ending while the read failure's message is up):
@@ -135,7 +136,7 @@ void TMainForm::Save(const TMayAskUser& mayAskUser)
     if (placed_)
         position_ = place_.Kept(view_.WindowPosition());
     const TConfigValues values = ConfigValues(options_, *this);
-    if (values == saved_)
+    if (values == saved_ || (onlyChanges && !saved_ && values == loaded_))
         return;
     if (const TConfigFailure failure = settings_.Save(options_, *this, unread_ ? &*unread_ : nullptr)) {
         Report(WriteFailedMessage, "cannot save the settings: ", *failure, mayAskUser);

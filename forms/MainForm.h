@@ -88,7 +88,9 @@ private:
     void ShowBoxes();
     int TypedLength() const;
     void UpdateStrength();
-    void Save(const TMayAskUser& mayAskUser);
+    // A save made for the timer (`onlyChanges`) writes nothing while the settings are as loaded: the
+    // window system's own moves when the window first shows are no change of the user's.
+    void Save(const TMayAskUser& mayAskUser, bool onlyChanges = false);
     void Report(std::string_view message, std::string_view doing, const TFileError& failure,
                 const TMayAskUser& mayAskUser);
 
@@ -104,6 +106,7 @@ private:
     // what the file holds of them.
     std::optional<TConfigValues> unread_;
     std::optional<TConfigValues> saved_;  // what the last save that worked wrote
+    std::optional<TConfigValues> loaded_;  // the settings as the window was placed with them
     bool placed_ = false;                 // the window stands where the settings put it
     bool closed_ = false;
     bool savePending_ = false;  // the view has been asked for a SaveTimerFired

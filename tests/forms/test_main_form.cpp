@@ -416,6 +416,30 @@ TEST_F(MainFormTest, EveryMovePutsTheSaveOff)
     EXPECT_EQ(view.saveDelays.size(), 3u);
 }
 
+// The window system moves a new window as it shows it: the save that asks for writes nothing while
+// the settings are as they were read, and neither does a change the user took back. The close
+// writes the file as it always has.
+TEST_F(MainFormTest, ASaveForTheTimerWithNothingChangedWritesNothing)
+{
+    TCountingFileIo counting;
+    io = &counting;
+    WriteSettings("[Form]\r\nTop=200\r\nLeft=300\r\n");
+    view.position = TPoint{300, 200};
+    Create();
+    form->WindowShown();
+    form->WindowMoved();
+    form->SaveTimerFired();
+    view.lengthText = u"11";
+    form->LengthValueChanged(11);
+    view.lengthText = u"10";
+    form->LengthValueChanged(10);
+    form->SaveTimerFired();
+    EXPECT_EQ(counting.writes, 0);
+
+    form->FormClose();
+    EXPECT_EQ(counting.writes, 1);
+}
+
 // A save after a change that fails shows nothing in the middle of the user's clicks: it is logged,
 // and tried again after the next change.
 TEST_F(MainFormTest, AFailedSaveAfterAChangeIsSilentAndTriedAgainAfterTheNext)
