@@ -138,7 +138,12 @@ protected:
         std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + Home().string(),
                                                 "XDG_RUNTIME_DIR=" + Runtime().string(),
                                                 "QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
-        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        // An extra variable takes the place of the same one above.
+        for (const std::string& extra : extraEnvironment) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+            environment.push_back(extra);
+        }
         std::vector<char*> pointers;
         for (std::string& entry : environment) pointers.push_back(entry.data());
         pointers.push_back(nullptr);
@@ -260,7 +265,7 @@ TEST_F(ProgramAsUserTest, AReadOnlyFileInAWritableFolderStaysLocked)
     GiveToUser(Beside());
     ASSERT_EQ(::chmod(Beside().c_str(), 0444), 0);
 
-    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string(), "LANGUAGE=ru"});
+    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string(), "LC_ALL=ru_RU.UTF-8"});
 
     EXPECT_FALSE(run.endedByItself) << "no message box was shown: " << run.errors;
     EXPECT_EQ(Content(Beside()), AdministratorsBytes);
