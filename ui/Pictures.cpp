@@ -60,7 +60,10 @@ public:
         return sizes;
     }
 
-    QIconEngine* clone() const override { return new TKeyPictures(*this); }
+    QIconEngine* clone() const override
+    {
+        return new TKeyPictures(*this);
+    }
 
 private:
     static constexpr std::array Sizes{16, 20, 24, 28, 32, 40, 48};
