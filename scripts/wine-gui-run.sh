@@ -3,7 +3,7 @@
 # a prefix of its own, with Wine's Windows fonts: windows need a display, which the other tests'
 # prefix runs without. Wine is stopped afterwards, so the next run starts on its own screen. The
 # program's exit status is this script's.
-# Usage: scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
+# Usage: [PASSGEN_WINE_DPI=dpi] scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
 export WINEPREFIX=$1
@@ -18,6 +18,16 @@ fi
 # Neither Mono nor Gecko: without these Wine offers to download them when it makes the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
+
+# Wine takes the DPI when its session starts: one asked for (PASSGEN_WINE_DPI) is set, and that
+# session ended, before the program's starts.
+if [ -n "${PASSGEN_WINE_DPI:-}" ]; then
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    DISPLAY= /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$PASSGEN_WINE_DPI" /f \
+        </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w
+fi
 
 status=0
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
