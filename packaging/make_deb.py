@@ -34,7 +34,10 @@ Russian-language password generator
 def filled(path: pathlib.Path, args) -> str:
     """A template of packaging/debian with the release's values in place of its @NAMES@."""
     text = path.read_text(encoding="utf-8")
-    for name, value in (("APP_ID", args.app_id), ("VERSION", args.version), ("DATE", args.date),
+    # The developers' id is the app id's reverse-DNS domain: org.example.passgen → org.example.
+    developer_id = args.app_id.rpartition(".")[0]
+    for name, value in (("APP_ID", args.app_id), ("DEVELOPER_ID", developer_id),
+                        ("VERSION", args.version), ("DATE", args.date),
                         ("HOME_URL", args.home_url), ("ISSUES_URL", args.issues_url)):
         text = text.replace(f"@{name}@", value)
     return text

@@ -155,8 +155,9 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6 (>= .*libsodium23 (>= ' ||
 [ "$(dpkg-deb -f "$deb" Installed-Size)" -gt 0 ] || fail "the Debian package has no Installed-Size"
 cmp -s "$work/deb/usr/share/applications/$app_id.desktop" packaging/linux/passgen.desktop ||
     fail "the Debian package's desktop entry differs from packaging/linux"
+# Besides errors and warnings, appstreamcli 1.0 notes a deprecated or missing developer tag.
 appstream=$(appstreamcli validate --no-net "$work/deb/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) &&
-    ! grep -Eq '^[EW]:' <<<"$appstream" || fail "appstreamcli: $appstream"
+    ! grep -Eq '^[EW]:|developer-' <<<"$appstream" || fail "appstreamcli: $appstream"
 grep -q "<id>$app_id</id>" "$work/deb/usr/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo's id is not $app_id"
 lintian=$(lintian --allow-root --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || fail "lintian: $lintian"
 grep -q '^License: Expat$' "$work/deb/usr/share/doc/passgen/copyright" || fail "the copyright file names no licence"
