@@ -32,6 +32,12 @@ work=$(mktemp -d)
 root=$work/root
 mounted=()
 cleanup() {
+    # A process the commands left running inside the root (a Wine server, the program) would keep
+    # its mounts busy.
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ] && kill -KILL "${process#/proc/}" 2>/dev/null
+    done
+    sleep 1
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         # A root still mounted on the machine's /dev or /proc must not be removed.
         umount "${mounted[i]}" || { echo "check-debian.sh: cannot unmount ${mounted[i]}; $work is left" >&2; exit 1; }
