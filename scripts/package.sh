@@ -75,9 +75,10 @@ windows=$(release_build build-release-windows build-windows passgen.exe -DPASSGE
 version=$(sed -n 's/^project(passgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 rm -f "$out"/passgen-*.tar.gz "$out"/passgen-*.zip "$out"/passgen_*.deb "$out"/SHA256SUMS
-python3 packaging/make_archives.py --version "$version" --epoch "$epoch" --linux "$linux/passgen" \
+# -B: make_deb.py imports make_archives.py, and no compiled copy of it may be left in the tree.
+python3 -B packaging/make_archives.py --version "$version" --epoch "$epoch" --linux "$linux/passgen" \
     --windows "$windows/passgen.exe" --out "$out"
-python3 packaging/make_deb.py --version "$version" --epoch "$epoch" --program "$installed/passgen" \
+python3 -B packaging/make_deb.py --version "$version" --epoch "$epoch" --program "$installed/passgen" \
     --app-id "$(cache PASSGEN_APP_ID)" --maintainer "$(cache PASSGEN_MAINTAINER)" \
     --home-url "$(cache PASSGEN_HOME_URL)" --issues-url "$(cache PASSGEN_ISSUES_URL)" --out "$out"
 cd "$out"

@@ -4,16 +4,31 @@
 # prefix runs without. Wine is stopped afterwards, so the next run starts on its own screen. The
 # program's exit status is this script's; one other than 0 is also told on standard error, as
 # scripts/wine-run.sh tells it.
-# Usage: scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
+# Usage: [PASSGEN_WINE_DPI=dpi] scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
 export WINEPREFIX=$1
 shift
 "$(dirname "$0")/wine-fonts.sh" "$WINEPREFIX"
 export WINEDEBUG=-all
+# Wine names Unix files in the locale's character set: in a session with none (no LANG, as in a
+# minimal root, CI or cron) a Cyrillic name would become bytes of a Windows code page.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_ALL=C.UTF-8
+fi
 # Neither Mono nor Gecko: without these Wine offers to download them when it makes the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
+
+# Wine takes the DPI when its session starts: one asked for (PASSGEN_WINE_DPI) is set, and that
+# session ended, before the program's starts.
+if [ -n "${PASSGEN_WINE_DPI:-}" ]; then
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    DISPLAY= /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$PASSGEN_WINE_DPI" /f \
+        </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w
+fi
 
 status=0
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \

@@ -10,6 +10,11 @@ set -euo pipefail
 export WINEPREFIX=$1
 shift
 export WINEDEBUG=-all
+# Wine names Unix files in the locale's character set: in a session with none (no LANG, as in a
+# minimal root, CI or cron) a Cyrillic name would become bytes of a Windows code page.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_ALL=C.UTF-8
+fi
 # Neither Mono nor Gecko: without these Wine offers to download them when it makes the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=

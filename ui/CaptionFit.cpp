@@ -21,13 +21,14 @@ constexpr int PictureSpacing = 4;
 // clear on both sides, so no control cuts a faint column off its caption.
 constexpr int SmoothedEdges = 2;
 
-// The width a caption takes in the control's font: its advance, or more where a letter is drawn
-// past it.
+// The width a caption takes in the control's font: its advance, and the part of its last letter
+// drawn past that (a negative right bearing). The bearing is the face's own measure of the letter,
+// kept with the face: laying the caption out again for its exact outline costs far more.
 int CaptionWidth(const QWidget* control, const QString& caption)
 {
     const QFontMetrics metrics = control->fontMetrics();
-    return std::max(metrics.horizontalAdvance(caption), metrics.tightBoundingRect(caption).right() + 1) +
-           SmoothedEdges;
+    const int overhang = caption.isEmpty() ? 0 : std::max(0, -metrics.rightBearing(caption.back()));
+    return metrics.horizontalAdvance(caption) + overhang + SmoothedEdges;
 }
 
 // The span [first, last) along one direction that a control may take: inside its parent's frame and

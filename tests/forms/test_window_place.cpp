@@ -57,11 +57,30 @@ TEST(WholePlace, AFrameOutsideItsWorkAreaMovesTheLeastThatBringsItWholeInside)
     EXPECT_EQ(Place(1300, 700, 2 * Width, 2 * Height), (TPoint{1920 - 2 * Width, 1040 - 2 * Height}));
 }
 
-TEST(WholePlace, AFrameLargerThanTheWorkAreaGoesToItsTopLeftCornerUnresized)
+// Its title bar and system menu stay on the screen: the frame's top-left corner is in the work area
+// along each way the frame does not fit, and it moves the least that keeps it whole along the other.
+TEST(WholePlace, AFrameLargerThanTheWorkAreaKeepsItsTopLeftCornerInsideUnresized)
 {
-    const std::vector<TRect> small{{0, 20, 400, 280}};
-    EXPECT_EQ(WholePlace({-5000, -5000, Width, Height}, small), (TPoint{0, 20}));
-    EXPECT_EQ(WholePlace({100, 100, Width, 200}, small), (TPoint{0, 100}));
+    struct Case {
+        TRect areas;
+        TRect frame;
+        TPoint placed;
+    };
+    const Case cases[] = {
+        {{0, 20, 400, 280}, {-5000, -5000, Width, Height}, {0, 20}},
+        {{0, 20, 400, 280}, {100, 100, Width, 200}, {0, 100}},
+        // At 192 dpi on a 1024x768 screen the window is twice its designed width: saved at -2, as it
+        // once was, or past the right edge, it opens at the left edge.
+        {{0, 0, 1024, 768}, {-2, 50, 2 * Width, 2 * Height}, {0, 50}},
+        {{0, 0, 1024, 768}, {300, 50, 2 * Width, 2 * Height}, {0, 50}},
+        {{0, 0, 1024, 768}, {-2, 200, 2 * Width, 2 * Height}, {0, 768 - 2 * Height}},
+        // Taller than the screen as well: the title bar at the top.
+        {{0, 0, 1024, 600}, {-2, -30, 1100, 700}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TRect> areas{c.areas};
+        EXPECT_EQ(WholePlace(c.frame, areas), c.placed) << c.frame.left << "," << c.frame.top;
+    }
 }
 
 }  // namespace

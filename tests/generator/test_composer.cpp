@@ -150,9 +150,8 @@ TEST(GeneratePassword, DrawsOnlyForTheMissingCharactersWhenTooManyBytesAreReject
     const std::size_t first = BytesPerDraw(10, 3);
     const std::size_t second = BytesPerDraw(10, 2);
     ASSERT_LT(second, first);
-    std::vector<std::uint8_t> script(first, 255);  // one accepted byte, the first draw's last
-    script.back() = 1;
-    script.insert(script.end(), {2, 3});
+    std::vector<std::uint8_t> script(first - 1, 255);  // one accepted byte, the first draw's last
+    script.insert(script.end(), {1, 2, 3});
     script.resize(first + second, 255);
     TScriptedSource source(script);
     EXPECT_EQ(Drawn(digits, 3, source), u"123");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -153,18 +155,20 @@ TEST(SiteSettingsPathLinux, WithoutTheListLooksInEtcXdg)
     }
 }
 
-// The reason is the system's, in the language the user's environment asks for, also when the
-// program itself runs in another locale, and in UTF-8.
+// The reason is the system's, in the language of the user's locale (a Russian user's is ru_RU.UTF-8,
+// which scripts/deps.sh generates), also when the program itself runs in another locale, and in UTF-8.
 TEST(SystemErrorText, SpeaksTheUsersLanguage)
 {
     if (!std::filesystem::exists("/usr/share/locale/ru/LC_MESSAGES/libc.mo"))
         GTEST_SKIP() << "the system's messages in Russian are not installed (Debian's libc-l10n)";
+    const locale_t russian = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", locale_t{});
+    ASSERT_NE(russian, locale_t{}) << "the locale ru_RU.UTF-8 is not generated (scripts/deps.sh does it)";
+    ::freelocale(russian);
     TEnvironment environment;
-    environment.Set("LC_ALL", "C.UTF-8");
     environment.Set("LANGUAGE", nullptr);
+    environment.Set("LC_ALL", "C.UTF-8");
     EXPECT_EQ(SystemErrorText(EACCES), "Permission denied");
-    // The C library keeps a translation once made, so the other language comes second.
-    environment.Set("LANGUAGE", "ru");
+    environment.Set("LC_ALL", "ru_RU.UTF-8");
     EXPECT_EQ(SystemErrorText(EACCES), "Отказано в доступе");
 }
 

@@ -207,7 +207,12 @@ protected:
         } else {
             environment.push_back("QT_QPA_PLATFORM=offscreen");
         }
-        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        // An extra variable takes the place of the same one above.
+        for (const std::string& extra : extraEnvironment) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+            environment.push_back(extra);
+        }
         std::vector<char*> pointers;
         for (std::string& entry : environment) pointers.push_back(entry.data());
         pointers.push_back(nullptr);
@@ -337,7 +342,7 @@ TEST_F(ProgramAsUserTest, AReadOnlyFileInAWritableFolderStaysLocked)
     GiveToUser(Beside());
     ASSERT_EQ(::chmod(Beside().c_str(), 0444), 0);
 
-    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string(), "LANGUAGE=ru"});
+    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string(), "LC_ALL=ru_RU.UTF-8"});
 
     EXPECT_FALSE(run.endedByItself) << "no message box was shown: " << run.errors;
     EXPECT_EQ(Content(Beside()), AdministratorsBytes);

@@ -6,7 +6,6 @@
 #include <uxtheme.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -117,8 +116,8 @@ TEST_F(MainWindow, WindowsOpenWholeInTheWorkArea)
     }
 }
 
-// What a child run of these tests was started for (PASSGEN_TEST_RUN): "dpi 144", "classic", or
-// empty in a plain run.
+// What a child run of these tests was started for (PASSGEN_TEST_RUN): "dpi 144" (a run of its own
+// in a Wine session at that DPI, tests/win32/CMakeLists.txt), "classic", or empty in a plain run.
 std::wstring ChildRun()
 {
     wchar_t value[32]{};
@@ -169,13 +168,6 @@ private:
     std::vector<BYTE> old_;
 };
 
-// The DPI of programs started from now on.
-TUserSetting LogPixels(DWORD dpi)
-{
-    const auto* bytes = reinterpret_cast<const BYTE*>(&dpi);
-    return {L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, {bytes, bytes + sizeof dpi}};
-}
-
 // Runs the tests `filter` names in a new process of this program, for the run `run` names (see
 // ChildRun); their output is this one's. True when they all pass.
 bool RunTestsIn(const std::wstring& run, const std::wstring& filter)
@@ -198,29 +190,6 @@ bool RunTestsIn(const std::wstring& run, const std::wstring& filter)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code == 0;
-}
-
-// A program takes its DPI when it starts, so the windows are checked at other DPI steps in
-// processes of their own: layout, the pictures drawn for each step, placement, the About window.
-// At 192 dpi the main window is wider than the test screen, which Wine then narrows.
-TEST(ChildRuns, WindowsAtEachDpi)
-{
-    if (!RunsUnderWine())
-        GTEST_SKIP() << "sets the DPI where Wine reads it";
-    const std::wstring pictures =
-        L"MainWindow.OpensAtTheAskedDpi:MainWindow.GenerateButtonCarriesItsPicture:"
-        L"MainWindow.AboutWindowLooksAsDesigned";
-    const std::wstring layout = pictures + L":MainWindow.ControlsStandWhereTheFormTableSays";
-    const std::tuple<DWORD, const wchar_t*, std::wstring> runs[] = {
-        {120, L"dpi 120", layout},
-        {144, L"dpi 144", layout + L":MainWindow.WindowsOpenWholeInTheWorkArea"},
-        {192, L"dpi 192", pictures},
-    };
-    for (const auto& [dpi, run, tests] : runs) {
-        SCOPED_TRACE(testing::Message() << dpi << " dpi");
-        const TUserSetting logPixels = LogPixels(dpi);
-        EXPECT_TRUE(RunTestsIn(run, tests));
-    }
 }
 
 // The rightmost column of `picture` holding anything but its background colour (its top-left
