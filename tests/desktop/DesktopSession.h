@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +29,10 @@ extern char** environ;
 namespace desktop {
 
 using namespace std::chrono_literals;
+
+// The ordinary user a test run as root runs the program and its session as.
+constexpr uid_t NobodyUser = 65534;
+constexpr gid_t NobodyGroup = 65534;
 
 // Asks `ready` every few milliseconds until it holds or `limit` has passed; whether it held.
 inline bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit = 10s)
@@ -146,6 +153,16 @@ public:
     }
     // Whether it ended by itself with exit code 0.
     bool EndedWell() const { return ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+    // Whether it has taken SIGTERM over: the real program does that last before its window shows.
+    bool CatchesTerminate() const
+    {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+        }
+        return false;
+    }
 
 private:
     pid_t pid_ = -1;
@@ -153,15 +170,16 @@ private:
     int status_ = 0;
 };
 
-// Runs a short command to its end, up to `limit`, and gives its standard output; nothing when it
-// failed or did not end in time.
-inline std::optional<std::string> Output(std::vector<std::string> arguments, const std::vector<std::string>& extra,
+// Runs a short command to its end, up to `limit`, with `environment` (the whole of it; empty: this
+// process's own), and gives its standard output; nothing when it failed or did not end in time.
+inline std::optional<std::string> Output(std::vector<std::string> arguments,
+                                         const std::vector<std::string>& environment = {},
                                          std::chrono::milliseconds limit = 10s)
 {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return std::nullopt;
-    TChildProcess command(std::move(arguments), {EnvironmentWith(extra), pipe[1], {}, -1});
+    TChildProcess command(std::move(arguments), {environment, pipe[1], {}, -1});
     ::close(pipe[1]);
     std::string output;
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -185,7 +203,32 @@ inline std::optional<std::string> Output(std::vector<std::string> arguments, con
     return output;
 }
 
-// A virtual X screen, on a display number Xvfb picks itself among those not in use.
+// A command line run as the ordinary user: as nobody when this process is root, else as it is.
+inline std::vector<std::string> AsUser(std::vector<std::string> command)
+{
+    if (::geteuid() != 0)
+        return command;
+    std::vector<std::string> dropped{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    dropped.insert(dropped.end(), command.begin(), command.end());
+    return dropped;
+}
+
+// Whether a command can run as the ordinary user: as root, whether this process may become nobody
+// (a container may withhold that).
+inline bool UserAvailable()
+{
+    return ::geteuid() != 0 || Output(AsUser({"true"})).has_value();
+}
+
+// Makes a path the ordinary user's: theirs already when the test runs as a user.
+inline void GiveToUser(const std::filesystem::path& path)
+{
+    if (::geteuid() == 0 && ::lchown(path.c_str(), NobodyUser, NobodyGroup) != 0)
+        ADD_FAILURE() << "cannot give " << path << " to the user nobody: " << std::strerror(errno);
+}
+
+// A virtual X screen, on a display number Xvfb picks itself among those not in use. Any local user
+// may draw on it, the user nobody too.
 class TXServer {
 public:
     explicit TXServer(const std::string& screen = "1280x1024x24")
@@ -213,8 +256,22 @@ public:
             display_ = ":" + number.substr(0, end);
     }
 
+    TXServer(const TXServer&) = delete;
+    TXServer& operator=(const TXServer&) = delete;
+    ~TXServer() { End(10s); }
+
     bool Started() const { return !display_.empty(); }
     const std::string& Display() const { return display_; }
+
+    // Ends the server as a session's end does, with SIGTERM, on which it removes its socket and lock
+    // file; whether it ended within `limit`. Its clients lose their connection.
+    bool End(std::chrono::milliseconds limit)
+    {
+        if (!server_)
+            return true;
+        server_->Signal(SIGTERM);
+        return server_->WaitForEnd(limit);
+    }
 
 private:
     std::optional<TChildProcess> server_;
@@ -232,9 +289,9 @@ public:
     // The tools a session needs, for a test to skip on a machine without them.
     static std::string Missing(TWindowManager manager)
     {
-        std::vector<std::string> tools{"Xvfb", "xprop"};
+        std::vector<std::string> tools{"Xvfb"};
         if (manager == TWindowManager::Openbox)
-            tools.push_back("openbox");
+            tools.insert(tools.end(), {"xprop", "openbox"});
         return MissingTools(tools);
     }
 
@@ -271,8 +328,12 @@ public:
     // Runs an X tool against this session's screen; its output, or nothing when it failed.
     std::optional<std::string> Tool(std::vector<std::string> arguments) const
     {
-        return Output(std::move(arguments), Environment());
+        return Output(std::move(arguments), EnvironmentWith(Environment()));
     }
+
+    // Ends the X server under the session's clients, as when a session crashes or ends its display
+    // first; whether it ended within `limit`.
+    bool EndServer(std::chrono::milliseconds limit) { return server_.End(limit); }
 
 private:
     std::string RootProperty(const std::string& name) const { return Tool({"xprop", "-root", name}).value_or(""); }

@@ -7,12 +7,10 @@
 #include "DesktopSession.h"
 
 #include <fstream>
+
 #include <sys/stat.h>
 
 namespace desktop {
-
-constexpr uid_t NobodyUser = 65534;
-constexpr gid_t NobodyGroup = 65534;
 
 class TWaylandSession {
 public:
@@ -20,14 +18,6 @@ public:
     static std::string Missing()
     {
         return MissingTools({"sway", "swaymsg", "wtype", "wl-paste", "wl-copy", "setpriv"});
-    }
-
-    // Whether an ordinary user can run the session: as root, whether this process may become nobody
-    // (a container may withhold that).
-    static bool UserAvailable()
-    {
-        return ::geteuid() != 0 ||
-               Output({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "true"}, {}).has_value();
     }
 
     // Makes the session in `folder` (which must exist), whose runtime folder and home it makes
@@ -52,23 +42,6 @@ public:
 
     const std::string& Failure() const { return failure_; }
 
-    // Makes a path the session's user's: theirs already when the test runs as a user.
-    static void GiveToUser(const std::filesystem::path& path)
-    {
-        if (::geteuid() == 0 && ::lchown(path.c_str(), NobodyUser, NobodyGroup) != 0)
-            ADD_FAILURE() << "cannot give " << path << " to the user nobody";
-    }
-
-    // A command line run as the session's user.
-    static std::vector<std::string> AsUser(std::vector<std::string> command)
-    {
-        if (::geteuid() != 0)
-            return command;
-        std::vector<std::string> dropped{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        dropped.insert(dropped.end(), command.begin(), command.end());
-        return dropped;
-    }
-
     // The whole environment of a client of the session, with `extra` ("NAME=value") added.
     std::vector<std::string> Environment(const std::vector<std::string>& extra = {}) const
     {
@@ -85,24 +58,7 @@ public:
     // Runs a client tool of the session to its end; its output, or nothing when it failed.
     std::optional<std::string> Tool(const std::vector<std::string>& command) const
     {
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0)
-            return std::nullopt;
-        TChildProcess tool(AsUser(command), {Environment(), pipe[1], {}, -1});
-        ::close(pipe[1]);
-        std::string output;
-        pollfd readable{pipe[0], POLLIN, 0};
-        while (::poll(&readable, 1, 10000) > 0) {
-            char buffer[4096];
-            const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            output.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(pipe[0]);
-        if (!tool.WaitForEnd(10s) || !tool.EndedWell())
-            return std::nullopt;
-        return output;
+        return Output(AsUser(command), Environment());
     }
 
 private:

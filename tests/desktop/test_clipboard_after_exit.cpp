@@ -246,13 +246,13 @@ class ProgramOnWayland : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        if (!TWaylandSession::UserAvailable())
+        if (!UserAvailable())
             GTEST_SKIP() << "running as root, and the system does not let this process become the user nobody "
                             "(65534); sway refuses to run as root";
         const std::string missing = TWaylandSession::Missing();
         ASSERT_TRUE(missing.empty()) << "missing " << missing << " (scripts/deps.sh installs them)";
         ProgramFolderTest::SetUp();
-        for (const auto& path : {Folder(), Folder() / "passgen.INI"}) TWaylandSession::GiveToUser(path);
+        for (const auto& path : {Folder(), Folder() / "passgen.INI"}) GiveToUser(path);
         session_.emplace(base_);
         ASSERT_EQ(session_->Failure(), "");
     }
@@ -277,7 +277,7 @@ protected:
 
 TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWindow)
 {
-    program_.emplace(TWaylandSession::AsUser({Program()}),
+    program_.emplace(AsUser({Program()}),
                      TChildProcess::TOptions{session_->Environment({"QT_QPA_PLATFORM=wayland"}), -1,
                                              (base_ / "passgen.log").string()});
     ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id " PASSGEN_APP_ID;
@@ -303,7 +303,7 @@ TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWind
     EXPECT_EQ(session_->Tool({"wl-paste", "-n"}), password);
     EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
 
-    copier_.emplace(TWaylandSession::AsUser({"wl-copy", "--foreground", "other"}),
+    copier_.emplace(AsUser({"wl-copy", "--foreground", "other"}),
                     TChildProcess::TOptions{session_->Environment(), -1, {}, -1});
     EXPECT_TRUE(program_->WaitForEnd(10s)) << "the program still runs after another program copied";
     EXPECT_TRUE(program_->EndedWell());

@@ -4,11 +4,12 @@
 // program as itself and takes the write permission off the folders instead. Where the program shows
 // a message at its start, it runs on a virtual X screen (Xvfb) and the test presses Enter there
 // (xdotool).
+#include "DesktopSession.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,17 +18,12 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr uid_t NobodyUser = 65534;
-constexpr gid_t NobodyGroup = 65534;
+using namespace desktop;
 
 std::optional<std::string> Content(const std::filesystem::path& file)
 {
@@ -35,16 +31,6 @@ std::optional<std::string> Content(const std::filesystem::path& file)
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool CatchesTerminate(pid_t process)
-{
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
-    }
-    return false;
 }
 
 // Whether Russian system messages are installed (Debian's libc-l10n).
@@ -58,71 +44,11 @@ struct TRun {
     std::string errors;          // its standard error
 };
 
-bool OnPath(const std::string& program)
-{
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A virtual X screen of this test's own, which any local user may draw on.
-class TVirtualScreen {
-public:
-    TVirtualScreen()
-    {
-        int display[2];
-        if (::pipe2(display, O_CLOEXEC) != 0)
-            return;
-        server_ = ::fork();
-        if (server_ == 0) {
-            const std::string descriptor = std::to_string(::dup(display[1]));
-            // Its notes on the display numbers it tried are no concern of the test's.
-            const int nothing = ::open("/dev/null", O_WRONLY);
-            ::dup2(nothing, STDOUT_FILENO);
-            ::dup2(nothing, STDERR_FILENO);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(display[1]);
-        // The number, then a line end.
-        std::string number;
-        char c = 0;
-        while (::read(display[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(display[0]);
-        if (!number.empty() && c == '\n')
-            name_ = ":" + number;
-    }
-
-    ~TVirtualScreen()
-    {
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            ::waitpid(server_, nullptr, 0);
-        }
-    }
-
-    TVirtualScreen(const TVirtualScreen&) = delete;
-    TVirtualScreen& operator=(const TVirtualScreen&) = delete;
-
-    // ":<number>"; empty when the server did not start.
-    const std::string& Name() const { return name_; }
-
-    // On whatever window has the focus; a press that finds none is lost, and the caller presses again.
-    void PressEnter() const
-    {
-        [[maybe_unused]] const int status =
-            std::system(("DISPLAY=" + name_ + " xdotool key Return >/dev/null 2>&1").c_str());
-    }
-
-private:
-    pid_t server_ = -1;
-    std::string name_;
-};
-
 class ProgramAsUserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (DropsToNobody() && !CanDropToNobody())
+        if (!UserAvailable())
             GTEST_SKIP() << "running as root, and the system does not let this process become the user nobody "
                             "(65534), so there is no ordinary user to run the program as";
         char pattern[] = "/tmp/passgen-as-user-XXXXXX";
@@ -150,32 +76,14 @@ protected:
 
     static bool DropsToNobody() { return ::geteuid() == 0; }
 
-    // Whether a child of this process can become nobody (a container may withhold the capability).
-    static bool CanDropToNobody()
-    {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(NobodyGroup) == 0 && ::setuid(NobodyUser) == 0 ? 0
-                                                                                                            : 1);
-        int status = 1;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
     std::filesystem::path ProgramFolder() const { return base_ / "program"; }
     std::filesystem::path Beside() const { return ProgramFolder() / "passgen.INI"; }
     std::filesystem::path Home() const { return base_ / "home"; }
     // Qt's runtime folder, which it would otherwise make in /tmp and leave there.
     std::filesystem::path Runtime() const { return base_ / "runtime"; }
     std::filesystem::path UserFile() const { return Home() / "config" / "passgen" / "passgen.INI"; }
-
-    // Root makes a path nobody's; a user running the test owns it already.
-    static void GiveToUser(const std::filesystem::path& path)
-    {
-        if (DropsToNobody()) {
-            ASSERT_EQ(::lchown(path.c_str(), NobodyUser, NobodyGroup), 0) << std::strerror(errno);
-        }
-    }
+    // What the program writes to its standard error.
+    std::filesystem::path Errors() const { return base_ / "errors.log"; }
 
     // Root's own path, which nobody cannot write; a user running the test takes its write bits off.
     static void KeepFromUser(const std::filesystem::path& path)
@@ -194,16 +102,15 @@ protected:
     // Starts the program as the user, waits for its window, ends the session with SIGTERM (it then
     // closes as the user closes it) and waits for it to end. A program still running after that is
     // showing a message box, which nobody will press: it is killed. On a virtual screen, the
-    // messages the program shows while it starts are answered with Enter.
-    TRun Run(const std::vector<std::string>& extraEnvironment = {}, const TVirtualScreen* screen = nullptr)
+    // messages the program shows while it starts are answered with Enter, on whatever window has the
+    // focus; a press that finds none is lost, and the next one comes half a second later.
+    TRun Run(const std::vector<std::string>& extraEnvironment = {}, const TDesktopSession* screen = nullptr)
     {
-        int errors[2];
-        EXPECT_EQ(::pipe2(errors, O_CLOEXEC | O_NONBLOCK), 0);
         std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + Home().string(),
                                                 "XDG_RUNTIME_DIR=" + Runtime().string(), "LC_ALL=C.UTF-8"};
         if (screen != nullptr) {
             environment.push_back("QT_QPA_PLATFORM=xcb");
-            environment.push_back("DISPLAY=" + screen->Name());
+            environment.push_back("DISPLAY=" + screen->Display());
         } else {
             environment.push_back("QT_QPA_PLATFORM=offscreen");
         }
@@ -213,46 +120,24 @@ protected:
             std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
             environment.push_back(extra);
         }
-        std::vector<char*> pointers;
-        for (std::string& entry : environment) pointers.push_back(entry.data());
-        pointers.push_back(nullptr);
-        const std::string program = (ProgramFolder() / "passgen").string();
-        char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(errors[1], STDERR_FILENO);
-            if (DropsToNobody() &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(NobodyGroup) != 0 || ::setuid(NobodyUser) != 0))
-                ::_exit(126);
-            ::execve(program.c_str(), arguments, pointers.data());
-            ::_exit(127);
-        }
-        ::close(errors[1]);
+        std::filesystem::remove(Errors());
+        TChildProcess program(AsUser({(ProgramFolder() / "passgen").string()}),
+                              TChildProcess::TOptions{environment, -1, Errors().string()});
         TRun run;
-        const auto readErrors = [&] {
-            char buffer[4096];
-            for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
-                run.errors.append(buffer, static_cast<std::size_t>(got));
-        };
-        for (int tries = 0; tries < 600 && !CatchesTerminate(child); ++tries) {
-            ::usleep(50000);
-            readErrors();
-            if (screen != nullptr && !run.errors.empty() && tries % 10 == 0)
-                screen->PressEnter();
-        }
-        EXPECT_TRUE(CatchesTerminate(child)) << "the program did not come up: " << run.errors;
-        ::kill(child, SIGTERM);
-        int status = 0;
-        for (int tries = 0; tries < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++tries) ::usleep(50000);
-        if (::waitpid(child, &status, WNOHANG) == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        } else {
-            run.endedByItself = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-        readErrors();
-        ::close(errors[0]);
+        int polls = 0;
+        const bool up = WaitUntil(
+            [&] {
+                run.errors = Content(Errors()).value_or("");
+                if (screen != nullptr && !run.errors.empty() && polls++ % 25 == 0)
+                    screen->Tool({"xdotool", "key", "Return"});
+                return program.CatchesTerminate();
+            },
+            30s);
+        EXPECT_TRUE(up) << "the program did not come up: " << run.errors;
+        program.Signal(SIGTERM);
+        if (program.WaitForEnd(5s))
+            run.endedByItself = program.EndedWell();
+        run.errors = Content(Errors()).value_or("");
         return run;
     }
 
@@ -362,7 +247,7 @@ class UnreadableFileBesideTest : public ProgramAsUserTest, public ::testing::Wit
 
 TEST_P(UnreadableFileBesideTest, LeavesTheSettingsToTheUsersFile)
 {
-    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+    if (!MissingTools({"Xvfb", "xdotool"}).empty())
         GTEST_SKIP() << "the message at the start is answered on a virtual screen: Xvfb and xdotool are needed";
     const bool damaged = GetParam();
     // Damaged: a UTF-16 mark and an odd number of bytes after it. Else the administrator's own.
@@ -373,8 +258,8 @@ TEST_P(UnreadableFileBesideTest, LeavesTheSettingsToTheUsersFile)
     else
         ASSERT_EQ(::chmod(Beside().c_str(), DropsToNobody() ? 0600 : 0), 0);
     KeepFromUser(ProgramFolder());
-    const TVirtualScreen screen;
-    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
+    const TDesktopSession screen(TWindowManager::None);
+    ASSERT_EQ(screen.Failure(), "");
     const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + (Home() / "config").string()};
 
     const TRun first = Run(environment, &screen);
