@@ -47,6 +47,37 @@ inline std::string Content(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A fresh folder in /tmp for one test, holding a copy of the program and a runtime folder only this
+// user may enter; removed with all it holds when the test is done.
+class TProgramFolder {
+public:
+    explicit TProgramFolder(const std::string& name)
+    {
+        std::string pattern = "/tmp/passgen-" + name + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        path_ = pattern;
+        std::filesystem::copy_file(PASSGEN_PROGRAM, path_ / "passgen");
+        std::filesystem::create_directory(path_ / "runtime");
+        ::chmod((path_ / "runtime").c_str(), 0700);
+    }
+    TProgramFolder(const TProgramFolder&) = delete;
+    TProgramFolder& operator=(const TProgramFolder&) = delete;
+    ~TProgramFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+
+    // Empty when the folder could not be made.
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
 class ProgramOnDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,12 +87,7 @@ protected:
             missing += (missing.empty() ? "" : " ") + tools;
         if (!missing.empty())
             GTEST_SKIP() << "not installed: " << missing << " (scripts/deps.sh installs them)";
-        char pattern[] = "/tmp/passgen-desktop-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        std::filesystem::copy_file(PASSGEN_PROGRAM, folder_ / "passgen");
-        std::filesystem::create_directory(folder_ / "runtime");
-        ::chmod((folder_ / "runtime").c_str(), 0700);
+        ASSERT_FALSE(folder_.Path().empty()) << "no folder for the program in /tmp";
     }
 
     // Starts the desktop, with openbox configured by `rcXml` if given.
@@ -72,17 +98,8 @@ protected:
             config = (folder_ / "rc.xml").string();
             std::ofstream(config) << rcXml;
         }
-        session_.emplace(TWindowManager::Openbox, folder_.string(), config);
+        session_.emplace(TWindowManager::Openbox, folder_.Path().string(), config);
         ASSERT_EQ(session_->Failure(), "");
-    }
-
-    void TearDown() override
-    {
-        program_.reset();
-        session_.reset();
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
     }
 
     std::filesystem::path Settings() const { return folder_ / "passgen.INI"; }
@@ -91,10 +108,10 @@ protected:
     std::string Start()
     {
         std::vector<std::string> environment = session_->Environment();
-        environment.insert(
-            environment.end(),
-            {"PATH=/usr/bin:/bin", "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
-             "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8"});
+        environment.insert(environment.end(), {"PATH=/usr/bin:/bin", "HOME=" + folder_.Path().string(),
+                                               "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                               "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(),
+                                               "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8"});
         program_.emplace(std::vector<std::string>{(folder_ / "passgen").string()},
                          TChildProcess::TOptions{environment, -1, (folder_ / "passgen.log").string()});
         std::string window;
@@ -147,7 +164,8 @@ protected:
         EXPECT_TRUE(program_->EndedWell()) << Content(folder_ / "passgen.log");
     }
 
-    std::filesystem::path folder_;
+    // Ended in this order, from the last: the program, its session, its folder.
+    TProgramFolder folder_{"desktop"};
     std::optional<TDesktopSession> session_;
     std::optional<TChildProcess> program_;
 };

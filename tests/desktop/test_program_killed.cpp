@@ -1,29 +1,20 @@
 // The Linux program on an X server of its own, changed as a user changes it (keys typed into its
 // window), then ended without any close: killed, or its X server gone, as when a session crashes or
 // ends its display first. The change is in the settings file all the same.
-#include "DesktopSession.h"
+#include "ProgramOnDesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
 
 using namespace desktop;
-
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What ends the program: a kill of its own, or its X server going away.
 enum class TKilled { Program, XServer };
@@ -34,24 +25,10 @@ protected:
     {
         const std::string missing = MissingTools({"Xvfb", "xdotool"});
         ASSERT_EQ(missing, "") << "not installed: scripts/deps.sh installs it";
-        char pattern[] = "/tmp/passgen-killed-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        std::filesystem::copy_file(PASSGEN_PROGRAM, folder_ / "passgen");
+        ASSERT_FALSE(folder_.Path().empty()) << "no folder for the program in /tmp";
         std::filesystem::create_directory(folder_ / "home");
-        std::filesystem::create_directory(folder_ / "runtime");
-        ::chmod((folder_ / "runtime").c_str(), 0700);
         session_.emplace(TWindowManager::None);
         ASSERT_EQ(session_->Failure(), "");
-    }
-
-    void TearDown() override
-    {
-        program_.reset();
-        session_.reset();
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
     }
 
     // The program, with its settings file beside it, as a portable copy keeps it.
@@ -66,7 +43,7 @@ protected:
                          TChildProcess::TOptions{environment, -1, (folder_ / "passgen.log").string()});
         ASSERT_TRUE(WaitUntil([this] { return program_->CatchesTerminate(); }, 30s))
             << "the program did not come up on " << session_->Display() << ": "
-            << ReadFile(folder_ / "passgen.log");
+            << Content(folder_ / "passgen.log");
     }
 
     // Keys as the user types them: the window gets the focus, which starts on the password field;
@@ -90,12 +67,13 @@ protected:
     // Waits, as long as a loaded machine may need, for the settings file to hold `line`.
     bool SettingsCome(const std::string& line) const
     {
-        return WaitUntil([&] { return ReadFile(Settings()).find(line) != std::string::npos; }, 20s);
+        return WaitUntil([&] { return Content(Settings()).find(line) != std::string::npos; }, 20s);
     }
 
     std::filesystem::path Settings() const { return folder_ / "passgen.INI"; }
 
-    std::filesystem::path folder_;
+    // Ended in this order, from the last: the program, its X server, its folder.
+    TProgramFolder folder_{"killed"};
     std::optional<TDesktopSession> session_;
     std::optional<TChildProcess> program_;
 };
@@ -105,7 +83,7 @@ TEST_P(ProgramKilledTest, AChangeIsOnDiskBeforeTheProgramEnds)
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(TypeLength());
     // On disk while the program runs, with no close of the window: no save at the end is needed.
-    EXPECT_TRUE(SettingsCome("SpinEdit1=23\r\n")) << ReadFile(Settings());
+    EXPECT_TRUE(SettingsCome("SpinEdit1=23\r\n")) << Content(Settings());
 
     if (GetParam() == TKilled::Program) {
         program_->Signal(SIGKILL);
@@ -114,7 +92,7 @@ TEST_P(ProgramKilledTest, AChangeIsOnDiskBeforeTheProgramEnds)
         EXPECT_TRUE(session_->EndServer(30s));
     }
     EXPECT_TRUE(program_->WaitForEnd(30s));
-    const std::string saved = ReadFile(Settings());
+    const std::string saved = Content(Settings());
     EXPECT_NE(saved.find("SpinEdit1=23\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("cb_AUtoCopyToClip=0\r\n[Enabled]\r\n"), std::string::npos) << saved;  // whole
 }
