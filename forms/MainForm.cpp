@@ -251,12 +251,13 @@ void TMainForm::Report(std::string_view message, std::string_view doing, const T
         return;
     std::string shown(message);
     shown += '\n';
+    // A file that may have been left damaged is the first thing the user must know after the number.
+    if (failure.MayBeDamaged()) {
+        shown += MayBeDamagedMessage;
+        shown += '\n';
+    }
     if (!failure.Path().empty())
         shown += failure.Path() + " — ";
     shown += failure.Reason();
-    if (failure.MayBeDamaged()) {
-        shown += '\n';
-        shown += MayBeDamagedMessage;
-    }
     view_.ShowMessage(shown);
 }

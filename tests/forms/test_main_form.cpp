@@ -740,7 +740,7 @@ private:
 struct TFlushCase {
     const char* name;
     int failures;
-    std::vector<std::string> linesAfterTheReason;
+    bool damaged;  // the old bytes could not be put back
 };
 
 void PrintTo(const TFlushCase& flush, std::ostream* out)
@@ -751,7 +751,7 @@ void PrintTo(const TFlushCase& flush, std::ostream* out)
 class FlushFailingInPlace : public MainFormTest, public ::testing::WithParamInterface<TFlushCase> {};
 
 // Once the old bytes are back the file is as it was; when they could not be put back either, the
-// user is told the file may be damaged, on a line of its own.
+// message's second line tells the user the file may be damaged, before the file and the reason.
 TEST_P(FlushFailingInPlace, TheMessageSaysWhetherTheFileMayBeDamaged)
 {
     WriteSettings(Stored);
@@ -765,16 +765,17 @@ TEST_P(FlushFailingInPlace, TheMessageSaysWhetherTheFileMayBeDamaged)
     std::vector<std::string> lines;
     std::istringstream text(view.messages[0].text);
     for (std::string line; std::getline(text, line);) lines.push_back(line);
-    ASSERT_GE(lines.size(), 2u) << view.messages[0].text;
+    ASSERT_EQ(lines.size(), GetParam().damaged ? 3u : 2u) << view.messages[0].text;
     EXPECT_EQ(lines[0], WriteFailed);
-    EXPECT_TRUE(lines[1].starts_with(File().string() + " — ")) << lines[1];
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), GetParam().linesAfterTheReason);
+    if (GetParam().damaged) {
+        EXPECT_EQ(lines[1], "Файл конфигурации мог быть повреждён.");
+    }
+    EXPECT_TRUE(lines.back().starts_with(File().string() + " — ")) << lines.back();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlushFailingInPlace,
-    ::testing::Values(TFlushCase{"OnceOldBytesPutBack", 1, {}},
-                      TFlushCase{"TwiceOldBytesNotPutBack", 2, {"Файл конфигурации мог быть повреждён."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FlushFailingInPlace,
+                         ::testing::Values(TFlushCase{"OnceOldBytesPutBack", 1, false},
+                                           TFlushCase{"TwiceOldBytesNotPutBack", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
