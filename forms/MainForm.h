@@ -105,9 +105,9 @@ private:
     // The state a failed load left, to tell the user's changes from values never read; after a save,
     // what the file holds of them.
     std::optional<TConfigValues> unread_;
-    std::optional<TConfigValues> saved_;  // what the last save that worked wrote
+    std::optional<TConfigValues> saved_;   // what the last save that worked wrote
     std::optional<TConfigValues> loaded_;  // the settings as the window was placed with them
-    bool placed_ = false;                 // the window stands where the settings put it
+    bool placed_ = false;                  // the window stands where the settings put it
     bool closed_ = false;
     bool savePending_ = false;  // the view has been asked for a SaveTimerFired
 };
