@@ -62,13 +62,21 @@ void AwayAndBack(HWND window)
     Pump(window);
 }
 
+// The timer may come round before the About window has opened, while the click or key that opens
+// it is still on its way (Wine 10 orders them so at times): it waits for the window, a few seconds
+// at most, and then runs the check once, inside the window's modal loop.
 void WhileAboutIsOpen(std::function<void()> check)
 {
     static std::function<void()> pending;
+    static int ticksLeft = 0;
     pending = std::move(check);
-    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+    ticksLeft = 500;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        if (frmAbout == nullptr && --ticksLeft > 0)
+            return;
         KillTimer(nullptr, id);
-        pending();
+        if (frmAbout != nullptr)
+            pending();
     });
 }
 

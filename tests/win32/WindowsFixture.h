@@ -53,7 +53,8 @@ void ShiftKey(HWND dialog, UINT key);
 // Another program's window takes the activation and the focus, then goes, and `window` is
 // activated again.
 void AwayAndBack(HWND window);
-// Runs `check` from inside the About window's own modal loop, as soon as it runs.
+// Runs `check` from inside the About window's own modal loop, as soon as it runs; never when the
+// window has not opened within a few seconds.
 void WhileAboutIsOpen(std::function<void()> check);
 bool RunsUnderWine();
 
