@@ -103,34 +103,49 @@ struct TProgramCopy {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
+
+    // Copies the program into a folder of its own, named for the test, over the settings `stored`.
+    void Prepare(const std::string& name, const std::string& stored)
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("passgen-" + name + "-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::create_directories(folder);
+        settings = folder / "passgen.INI";
+        std::filesystem::copy_file(program, folder / "passgen.exe",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(settings, std::ios::binary) << stored;
+    }
+    // Starts the copy in its folder; its process id, or 0 when it could not be started.
+    DWORD Launch()
+    {
+        const std::filesystem::path copy = folder / "passgen.exe";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        std::wstring command = L"\"" + copy.wstring() + L"\"";
+        if (!CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                            &startup, &started))
+            return 0;
+        CloseHandle(started.hThread);
+        process = started.hProcess;
+        return started.dwProcessId;
+    }
+
+    std::filesystem::path settings;
 };
 
 // A copy of the program started in a folder of its own over the given settings, with the
 // auto-copy box then clicked, as a user's change the session's end must keep.
 struct TRunningCopy : TProgramCopy {
-    std::filesystem::path settings;
     HWND window = nullptr;
 };
 
 void StartCopy(TRunningCopy& started, const char* name)
 {
-    started.folder = std::filesystem::temp_directory_path() /
-                     ("passgen-" + std::string(name) + "-" + std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(started.folder);
-    const std::filesystem::path copy = started.folder / "passgen.exe";
-    started.settings = started.folder / "passgen.INI";
-    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(started.settings, std::ios::binary) << "[Checked]\r\nSpinEdit1=17\r\n";
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + copy.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               started.folder.c_str(), &startup, &process));
-    CloseHandle(process.hThread);
-    started.process = process.hProcess;
-    started.window = MainWindowOf(process.dwProcessId);
+    started.Prepare(name, "[Checked]\r\nSpinEdit1=17\r\n");
+    const DWORD id = started.Launch();
+    ASSERT_NE(id, 0u);
+    started.window = MainWindowOf(id);
     ASSERT_NE(started.window, nullptr);
     const HWND autoCopy = ChildWithText(started.window, L"Автоматически копировать в буфер обмена");
     ASSERT_NE(autoCopy, nullptr);
@@ -180,30 +195,19 @@ TEST(SessionEnd, TheRestartManagersRequestSavesAndEndsTheProgram)
 TEST(SessionEnd, ASessionEndDuringTheReadFailuresMessageEndsTheProgram)
 {
     TProgramCopy started;
-    started.folder =
-        std::filesystem::temp_directory_path() / ("passgen-unread-" + std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(started.folder);
-    const std::filesystem::path copy = started.folder / "passgen.exe";
-    const std::filesystem::path settings = started.folder / "passgen.INI";
-    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
     const std::string stored = "[Checked]\r\nSpinEdit1=17\r\n";
-    std::ofstream(settings, std::ios::binary) << stored;
+    started.Prepare("unread", stored);
+    const std::filesystem::path& settings = started.settings;
     // Held with no sharing, the file cannot be read when the program starts.
     HANDLE held = CreateFileW(settings.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + copy.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               started.folder.c_str(), &startup, &process));
-    CloseHandle(process.hThread);
-    started.process = process.hProcess;
-    const bool messageShown = WindowOf(process.dwProcessId, L"#32770") != nullptr;
+    const DWORD id = started.Launch();
+    ASSERT_NE(id, 0u);
+    const bool messageShown = WindowOf(id, L"#32770") != nullptr;
     CloseHandle(held);
     ASSERT_TRUE(messageShown);
-    const HWND window = WindowOf(process.dwProcessId, L"TfrmMain", false);
+    const HWND window = WindowOf(id, L"TfrmMain", false);
     ASSERT_NE(window, nullptr);
 
     EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP));
