@@ -101,18 +101,24 @@ private:
     bool holding_ = false;
 };
 
+// The field holds a password of the default length, all of it selected.
+void ExpectWholePasswordSelected(HWND field)
+{
+    const std::wstring password = TextOf(field);
+    EXPECT_EQ(password.size(), 10u);
+    DWORD start = 1;
+    DWORD end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, password.size());
+}
+
 TEST_F(MainWindow, GenerateShowsTheWholePasswordSelected)
 {
     Open();
     ClearClipboard();
     Click("BitBtn1");
-    const std::wstring password = TextOf(Control("EditPasw"));
-    EXPECT_EQ(password.size(), 10u);
-    DWORD start = 1;
-    DWORD end = 0;
-    SendMessageW(Control("EditPasw"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, password.size());
+    ExpectWholePasswordSelected(Control("EditPasw"));
     EXPECT_EQ(Clipboard(), L"");  // auto-copy is off
 }
 
@@ -146,13 +152,7 @@ TEST_F(MainWindow, AutoCopyToAClipboardHeldThroughoutIsReportedAndChangesNothing
     EXPECT_EQ(shell_.messages[0].caption, frmMain_U_Form::Form.title);
     EXPECT_EQ(shell_.messages[0].type, static_cast<UINT>(MB_OK));
     EXPECT_EQ(Clipboard(), L"kept");
-    const std::wstring password = TextOf(Control("EditPasw"));
-    EXPECT_EQ(password.size(), 10u);
-    DWORD start = 1;
-    DWORD end = 0;
-    SendMessageW(Control("EditPasw"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, password.size());
+    ExpectWholePasswordSelected(Control("EditPasw"));
 }
 
 // A clipboard held for a moment is waited for.
