@@ -4,7 +4,9 @@
 # prefix runs without. Wine is stopped afterwards, so the next run starts on its own screen. The
 # program's exit status is this script's; one other than 0 is also told on standard error, as
 # scripts/wine-run.sh tells it.
-# Usage: [PASSGEN_WINE_DPI=dpi] scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
+# With PASSGEN_WINE_WM=openbox, openbox manages the screen, framing and placing the windows as
+# on a Linux desktop.
+# Usage: [PASSGEN_WINE_DPI=dpi] [PASSGEN_WINE_WM=openbox] scripts/wine-gui-run.sh PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
 export WINEPREFIX=$1
@@ -30,9 +32,21 @@ if [ -n "${PASSGEN_WINE_DPI:-}" ]; then
     /usr/lib/wine/wineserver -w
 fi
 
+# A window manager announces itself on the root window once it manages the screen.
+start_manager='
+if [ "${PASSGEN_WINE_WM:-}" = openbox ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        tries=$((tries + 1))
+        [ $tries -lt 200 ] || { echo "wine-gui-run.sh: openbox did not take over the screen" >&2; exit 1; }
+        sleep 0.05
+    done
+fi'
 status=0
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
-    sh -c '/usr/lib/wine/wine64 "$@"; code=$?; /usr/lib/wine/wineserver -k 2>/dev/null; exit $code' \
+    sh -c "$start_manager"'
+/usr/lib/wine/wine64 "$@"; code=$?; /usr/lib/wine/wineserver -k 2>/dev/null; exit $code' \
     wine-gui-run "$@" </dev/null || status=$?
 [ "$status" -eq 0 ] || echo "wine-gui-run.sh: exit status $status" >&2
 exit "$status"

@@ -4,52 +4,16 @@
 // The Restart Manager's request to close is sent to the window the same way it would send it. A
 // program killed outright has its changes saved all the same.
 // Usage: test_win32_session PASSGEN-EXE [GoogleTest options]
+#include "ProgramCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <filesystem>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-std::filesystem::path program;
-
-bool RunsUnderWine()
-{
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// A top-level window of the given class of the process `id`, once it is there (and shown, if
-// `shown`).
-HWND WindowOf(DWORD id, const wchar_t* windowClass, bool shown = true)
-{
-    for (int tries = 0; tries < 600; ++tries) {
-        for (HWND window = FindWindowExW(nullptr, nullptr, windowClass, nullptr); window;
-             window = FindWindowExW(nullptr, window, windowClass, nullptr)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == id && (!shown || IsWindowVisible(window)))
-                return window;
-        }
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-// The visible main window of the process `id`, once it is up.
-HWND MainWindowOf(DWORD id)
-{
-    return WindowOf(id, L"TfrmMain");
-}
 
 HWND ChildWithText(HWND parent, const std::wstring& text)
 {
@@ -87,52 +51,6 @@ DWORD RunToEnd(std::wstring command)
     CloseHandle(process.hProcess);
     return code;
 }
-
-// A copy of the program in a folder of its own; however the test ends, no copy is left running and
-// the folder goes.
-struct TProgramCopy {
-    std::filesystem::path folder;
-    HANDLE process = nullptr;
-    ~TProgramCopy()
-    {
-        if (process) {
-            TerminateProcess(process, 1);  // does nothing to a process that has ended
-            WaitForSingleObject(process, 5000);
-            CloseHandle(process);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    // Copies the program into a folder of its own, named for the test, over the settings `stored`.
-    void Prepare(const std::string& name, const std::string& stored)
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("passgen-" + name + "-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::create_directories(folder);
-        settings = folder / "passgen.INI";
-        std::filesystem::copy_file(program, folder / "passgen.exe",
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::ofstream(settings, std::ios::binary) << stored;
-    }
-    // Starts the copy in its folder; its process id, or 0 when it could not be started.
-    DWORD Launch()
-    {
-        const std::filesystem::path copy = folder / "passgen.exe";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started{};
-        std::wstring command = L"\"" + copy.wstring() + L"\"";
-        if (!CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                            &startup, &started))
-            return 0;
-        CloseHandle(started.hThread);
-        process = started.hProcess;
-        return started.dwProcessId;
-    }
-
-    std::filesystem::path settings;
-};
 
 // A copy of the program started in a folder of its own over the given settings, with the
 // auto-copy box then clicked, as a user's change the session's end must keep.
