@@ -2,8 +2,11 @@
 // A copy of passgen.exe run as a process of its own, as a user starts it, by the tests that start
 // the program: its folder, its settings file, and its windows found once they are up.
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,3 +93,15 @@ struct TProgramCopy {
 
     std::filesystem::path settings;
 };
+
+// The main function of a test program that starts copies: its first argument names passgen.exe.
+inline int RunProgramTests(int argc, char* argv[], const char* name)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PASSGEN-EXE [GoogleTest options]\n", name);
+        return 2;
+    }
+    program = argv[1];
+    return RUN_ALL_TESTS();
+}

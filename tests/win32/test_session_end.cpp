@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -166,11 +165,5 @@ TEST(ProgramKilled, ChangesAreOnDiskBeforeTheProgramIsKilled)
 
 int main(int argc, char* argv[])
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: test_win32_session PASSGEN-EXE [GoogleTest options]\n");
-        return 2;
-    }
-    program = argv[1];
-    return RUN_ALL_TESTS();
+    return RunProgramTests(argc, argv, "test_win32_session");
 }

@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -20,6 +19,16 @@ constexpr char Stored[] = "[Form]\r\nTop=200\r\nLeft=300\r\n";
 // Long enough for the window manager to have placed the window and the program to have saved what
 // it saves after a move, on a loaded machine.
 constexpr DWORD Settled = 3000;
+
+// Starts a copy over the stored place; its window once the window manager has placed it.
+HWND StartSettled(TProgramCopy& copy, const char* name)
+{
+    copy.Prepare(name, Stored);
+    const DWORD id = copy.Launch();
+    const HWND window = id ? MainWindowOf(id) : nullptr;
+    Sleep(Settled);
+    return window;
+}
 
 // Closes the window as its close button does, and waits for the program to end.
 void CloseAndWait(TProgramCopy& copy, HWND window)
@@ -31,12 +40,8 @@ void CloseAndWait(TProgramCopy& copy, HWND window)
 TEST(WindowManager, APlaceTheWindowManagerChoseKeepsTheStoredPlace)
 {
     TProgramCopy copy;
-    copy.Prepare("wm-placed", Stored);
-    const DWORD id = copy.Launch();
-    ASSERT_NE(id, 0u);
-    const HWND window = MainWindowOf(id);
+    const HWND window = StartSettled(copy, "wm-placed");
     ASSERT_NE(window, nullptr);
-    Sleep(Settled);
     EXPECT_EQ(ReadFile(copy.settings), Stored) << "saved before the close";
 
     ASSERT_NO_FATAL_FAILURE(CloseAndWait(copy, window));
@@ -46,12 +51,8 @@ TEST(WindowManager, APlaceTheWindowManagerChoseKeepsTheStoredPlace)
 TEST(WindowManager, AMoveAfterTheWindowIsShownIsSaved)
 {
     TProgramCopy copy;
-    copy.Prepare("wm-moved", Stored);
-    const DWORD id = copy.Launch();
-    ASSERT_NE(id, 0u);
-    const HWND window = MainWindowOf(id);
+    const HWND window = StartSettled(copy, "wm-moved");
     ASSERT_NE(window, nullptr);
-    Sleep(Settled);
     RECT frame;
     GetWindowRect(window, &frame);
     // Only upwards: the window is as wide as the screen, so it has nowhere to go sideways.
@@ -66,11 +67,5 @@ TEST(WindowManager, AMoveAfterTheWindowIsShownIsSaved)
 
 int main(int argc, char* argv[])
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: test_win32_wm PASSGEN-EXE [GoogleTest options]\n");
-        return 2;
-    }
-    program = argv[1];
-    return RUN_ALL_TESTS();
+    return RunProgramTests(argc, argv, "test_win32_wm");
 }
