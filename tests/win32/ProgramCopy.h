@@ -98,6 +98,9 @@ struct TProgramCopy {
 inline int RunProgramTests(int argc, char* argv[], const char* name)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The program is DPI-aware; a test that is not would be given its windows' places and sizes
+    // scaled to 96 dpi (as Wine 10 does, like Windows), and its moves scaled back.
+    SetProcessDPIAware();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s PASSGEN-EXE [GoogleTest options]\n", name);
         return 2;
