@@ -5,7 +5,8 @@
 # counts as started). The root is a minimal debootstrap of the release from this machine's package
 # source, kept in .cache/check-debian/ and copied afresh for each run, with no LANG set, as in CI.
 # Needs root (debootstrap, chroot, mounts) and takes long (every build from scratch), so it is run
-# by hand, not by the tests. Its output goes to the terminal; the builds' to <work>/test.log.
+# by hand, not by the tests. Its output goes to the terminal; the builds' and tests' to
+# .cache/check-debian/test-<release>.log.
 # Usage: scripts/check-debian.sh [release [commit]]   (default: trixie, HEAD; uncommitted changes are not used)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,11 +77,11 @@ echo "check-debian.sh: ./scripts/test.sh in a clean Debian $release ($(cat "$roo
 status=0
 inside ./scripts/test.sh >"$work/test.log" 2>&1 || status=$?
 echo "check-debian.sh: ./scripts/test.sh ended with status $status after $((($(date +%s) - started) / 60)) min"
+# Kept for a look, whether the run passed or not: the work folder goes with the run.
+cp "$work/test.log" "$cache/test-$release.log"
+echo "check-debian.sh: the builds' and tests' output is kept in $cache/test-$release.log"
 if [ "$status" -ne 0 ]; then
     tail -60 "$work/test.log" >&2
-    # Kept for a look: the work folder is removed only after a run that passed.
-    cp "$work/test.log" "$cache/test-$release.log"
-    echo "check-debian.sh: the log is kept in $cache/test-$release.log" >&2
     exit 1
 fi
 status=0
