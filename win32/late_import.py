@@ -37,6 +37,18 @@ def table_section(kind: str, key: str, part: str) -> str:
     return f".{kind}$late.{key}.{part}"
 
 
+def table_marks(key: str, kind: str, flags: str, label: str) -> str:
+    """A table's start, named `label`, and its end, a zero entry the helper stops at."""
+    return f"""\
+	.section {table_section(kind, key, "a")},"{flags}"
+	.p2align 3
+{label}:
+	.section {table_section(kind, key, "c")},"{flags}"
+	.p2align 3
+	.quad 0
+"""
+
+
 def head(key: str, dll_name: str) -> str:
     """The descriptor the helper binds by, the table marks, and the common path of every first call."""
     return f"""\
@@ -57,19 +69,7 @@ descriptor:
 .Lmodule:
 	.quad 0
 
-	.section {table_section("data", key, "a")},"dw"
-	.p2align 3
-.Laddresses:
-	.section {table_section("data", key, "c")},"dw"
-	.p2align 3
-	.quad 0
-	.section {table_section("rdata", key, "a")},"dr"
-	.p2align 3
-.Lnames:
-	.section {table_section("rdata", key, "c")},"dr"
-	.p2align 3
-	.quad 0
-
+{table_marks(key, "data", "dw", ".Laddresses")}{table_marks(key, "rdata", "dr", ".Lnames")}
 # Entered by a function's first call with the address to bind in rax and the call's arguments in
 # place, saves the argument registers (xmm0-3 too: a float argument is passed there), binds, and
 # goes on to the function as if it had been called.
