@@ -1,5 +1,7 @@
 #include "TerminationSignals.h"
 
+#include "Patience.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -16,8 +18,11 @@ namespace {
 // The handler only writes a byte into this pair's one end; the event loop reads it at the other.
 int wakeUp[2] = {-1, -1};
 
+// A wait in progress on the window's thread (for a settings file another program holds) gives up at
+// once, so the event loop gets to the wake-up without delay, and the close's save does not wait.
 void OnTerminationSignal(int)
 {
+    StopWaiting();
     const int saved = errno;
     const char byte = 0;
     // A full socket already holds a wake-up that has not been read: nothing is lost.
