@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view ReadFailedMessage = "#204 Невозможно прочитать файл конфигурации!  ";
 constexpr std::string_view WriteFailedMessage = "#203 Невозможно сохранить файл конфигурации!  ";
 constexpr std::string_view MayBeDamagedMessage = "Файл конфигурации мог быть повреждён.";
+constexpr std::string_view HeldByAnotherProgramReason = "Файл занят другой программой";
 constexpr std::string_view NoGroupCaption = "ОШИБКА";
 constexpr std::string_view NoGroupMessage = "Необходимо выбрать хотябы один параметр генерации пароля!";
 constexpr std::string_view ClipboardBusyMessage =
@@ -240,9 +241,9 @@ void TMainForm::UpdateStrength()
     view_.ShowStrength(DescribeStrength(options_, TypedLength()));
 }
 
-// The user gets the program's numbered message with the file and the system's reason on a line of
-// their own, when they may be asked; what failed, step by step, goes to the standard error stream
-// for whoever looks into it.
+// The user gets the program's numbered message with the file and the cause on a line of their own,
+// when they may be asked: the system's reason, or the program's own words where it knows the cause
+// better. What failed, step by step, goes to the standard error stream for whoever looks into it.
 void TMainForm::Report(std::string_view message, std::string_view doing, const TFileError& failure,
                        const TMayAskUser& mayAskUser)
 {
@@ -258,6 +259,6 @@ void TMainForm::Report(std::string_view message, std::string_view doing, const T
     }
     if (!failure.Path().empty())
         shown += failure.Path() + " — ";
-    shown += failure.Reason();
+    shown += failure.Cause() == TFileCause::HeldByAnotherProgram ? HeldByAnotherProgramReason : failure.Reason();
     view_.ShowMessage(shown);
 }

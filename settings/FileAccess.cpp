@@ -59,9 +59,12 @@ bool IsTemporaryNameOf(const std::filesystem::path& file, const std::filesystem:
     return SkipNumberAndDot(rest) && SkipNumberAndDot(rest) && rest.empty();
 }
 
-TFileError::TFileError(const std::string& what, std::string path, std::string reason, TFileLeft left)
-    : std::runtime_error(what + (path.empty() ? "" : " " + path) + ": " + reason),
+TFileError::TFileError(const std::string& what, std::string path, TFileCause cause, std::string reason,
+                       TFileLeft left)
+    : std::runtime_error(what + (path.empty() ? "" : " " + path) + ": " +
+                         (cause == TFileCause::HeldByAnotherProgram ? "another program holds it" : reason)),
       path_(std::move(path)),
+      cause_(cause),
       reason_(std::move(reason)),
       left_(left)
 {
@@ -69,7 +72,12 @@ TFileError::TFileError(const std::string& what, std::string path, std::string re
 
 TFileError::TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error,
                        TFileLeft left)
-    : TFileError(what, DisplayPath(file), SystemErrorText(error), left)
+    : TFileError(what, DisplayPath(file), TFileCause::SystemRefusal, SystemErrorText(error), left)
+{
+}
+
+TFileError::TFileError(const std::string& what, const std::filesystem::path& file, TFileCause cause)
+    : TFileError(what, DisplayPath(file), cause, {}, TFileLeft::Whole)
 {
 }
 

@@ -25,42 +25,59 @@ std::string SystemErrorText(TSystemError error);
 enum class TFileFault { NotARegularFile, TooLarge, ReadOnly, NotText, UnknownPath };
 TSystemError SystemErrorFor(TFileFault fault);
 
+// What kept a file from being read or saved: a refusal of the system's, which it tells in its own
+// words, or another program that held the file's turn to write it for as long as the program waits,
+// which the program tells in its own.
+enum class TFileCause { SystemRefusal, HeldByAnotherProgram };
+
 // What a failed save left on the disk: the old file whole, as every failure but one does, or, when a
 // write in place failed and its old bytes could not be put back either, a file that may be neither.
 enum class TFileLeft { Whole, MaybeDamaged };
 
 // A settings file could not be read or saved. what() says in English what failed, on which path and
 // why, for diagnostics; the user is shown the program's numbered message with the path and the
-// system's reason, and whether the file may be damaged.
+// cause, in the system's words or the program's, and whether the file may be damaged.
 class TFileError : public std::runtime_error {
 public:
     TFileError(const std::string& what, const std::filesystem::path& file, TSystemError error,
                TFileLeft left = TFileLeft::Whole);
     TFileError(const std::string& what, const std::filesystem::path& file, TFileFault fault);
+    // Another program held the file's turn to write it throughout the wait.
+    TFileError(const std::string& what, const std::filesystem::path& file, TFileCause cause);
 
     // UTF-8; empty when the program could not tell where its settings file is.
     const std::string& Path() const { return path_; }
-    // The system's text, in the user's language.
+    TFileCause Cause() const { return cause_; }
+    // The system's text, in the user's language, for a refusal of the system's; else empty.
     const std::string& Reason() const { return reason_; }
     bool MayBeDamaged() const { return left_ == TFileLeft::MaybeDamaged; }
 
 private:
-    TFileError(const std::string& what, std::string path, std::string reason, TFileLeft left);
+    TFileError(const std::string& what, std::string path, TFileCause cause, std::string reason, TFileLeft left);
 
     std::string path_;
+    TFileCause cause_;
     std::string reason_;
     TFileLeft left_;
 };
 
-// The three steps that move the file's bytes, on an open file, and the folder's answer to whether it
-// takes a new file. The program uses the system's versions; tests override one to make it fail at a
-// chosen moment, or to stand in for a folder the test's user could write after all.
+// The three steps that move the file's bytes, on an open file, the turn to write one in place, and
+// the folder's answer to whether it takes a new file. The program uses the system's versions; tests
+// override one to make it fail at a chosen moment, or to stand in for a folder the test's user could
+// write after all.
 class TFileIo {
 public:
     virtual ~TFileIo() = default;
     virtual bool ReadAll(TNativeFile file, std::string& bytes);
     virtual bool WriteAll(TNativeFile file, std::string_view bytes);
     virtual bool Flush(TNativeFile file);  // to the disk, not only to the system's cache
+
+    // Takes the turn that copies of the program writing a file in place take one after another: a
+    // lock on the file itself, through `file`, the handle open for writing it, which keeps no reader
+    // or other writer out. At once, or false, with nothing taken, while another process holds it.
+    // It is held until the file is closed. Where the file system keeps no locks there is no turn to
+    // wait for: true.
+    virtual bool TakeTurn(TNativeFile file);
 
     // Why no new file can be made beside `file` (a folder this user may not write, as Program Files,
     // /opt or /usr/bin are for a user, or a read-only medium), or nothing when one can.

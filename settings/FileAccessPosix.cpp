@@ -1,4 +1,5 @@
 #include "FileAccess.h"
+#include "Patience.h"
 #include "WriteInPlace.h"
 
 #include <algorithm>
@@ -236,6 +237,13 @@ bool TFileIo::Flush(TNativeFile fd)
     return ::fsync(fd) == 0;
 }
 
+// An exclusive flock: any process that may open the file, for reading alone too, can take it and
+// keep it, so it is waited for only a moment (OverwriteInPlace).
+bool TFileIo::TakeTurn(TNativeFile fd)
+{
+    return Lock(fd, LOCK_EX | LOCK_NB) || errno != EWOULDBLOCK;
+}
+
 std::optional<TSystemError> TFileIo::NewFilesRefusedBeside(const std::filesystem::path& file)
 {
     const std::filesystem::path folder = FolderOf(file);
@@ -384,8 +392,10 @@ TSystemError LastSystemError()
 
 namespace {
 
-// Where the folder takes no new file, the file's own bytes are rewritten. The lock keeps two copies
-// of the program closing at once from writing into it together.
+// Where the folder takes no new file, the file's own bytes are rewritten. The turn keeps two copies
+// of the program closing at once from writing into it together. Anyone who may read the file can
+// hold the lock the turn is, for as long as they like (a backup or sync tool, another user), so the
+// wait for it is as short as any other, and a program told to end does not wait at all.
 void OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
     const TDescriptor fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -396,7 +406,8 @@ void OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes,
         Fail("cannot inspect", file);
     if (!S_ISREG(info.st_mode))
         RefuseNonRegular(file, info.st_mode);
-    Lock(fd.Get(), LOCK_EX);
+    if (!Patiently([&] { return io.TakeTurn(fd.Get()); }, [] { return true; }))
+        throw TFileError("cannot take the turn to write in place", file, TFileCause::HeldByAnotherProgram);
     WriteInPlace(fd.Get(), file, bytes, io);
 }
 

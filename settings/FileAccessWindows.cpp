@@ -7,17 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cwchar>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <windows.h>
-
-#include <sddl.h>
 
 namespace {
 
@@ -78,6 +74,15 @@ private:
     HANDLE handle_;
 };
 
+// The byte the in-place turn locks: far past the end of any settings file, where no reader or
+// writer of the file's bytes ever comes.
+OVERLAPPED TurnRange()
+{
+    OVERLAPPED at{};
+    at.OffsetHigh = 1u << 30;  // 2^62
+    return at;
+}
+
 // Opening a file that is being deleted or replaced is refused with "access denied", and where a
 // handle can still be had it says so; a file whose access rules deny this user shows its
 // attributes through its folder, and is not going away.
@@ -107,23 +112,6 @@ bool IsPassingRefusal(TSystemError error, const std::filesystem::path& file)
                          (error == ERROR_ACCESS_DENIED && IsBeingDeleted(file));
     ::SetLastError(error);
     return passing;
-}
-
-std::wstring InPlaceTurnName(std::uint32_t volumeSerial, std::uint64_t fileIndex)
-{
-    wchar_t name[48];
-    std::swprintf(name, std::size(name), L"passgen-settings-%08lx-%016llx",
-                  static_cast<unsigned long>(volumeSerial), static_cast<unsigned long long>(fileIndex));
-    return name;
-}
-
-std::optional<std::wstring> InPlaceTurnName(HANDLE file)
-{
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info))
-        return std::nullopt;
-    return InPlaceTurnName(info.dwVolumeSerialNumber,
-                           (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow);
 }
 
 bool SetFileLength(TNativeFile file, std::uintmax_t length)
@@ -297,56 +285,28 @@ bool MoveOver(HANDLE temporary, const std::filesystem::path& file)
 
 // Two copies of the program writing one file in place would splice their bytes; the sharing mode
 // cannot keep them apart, since it must let in holders that write (sync tools, editors). They take
-// turns through a mutex named for the file itself, so every path to it (a short name, a mapped
-// drive and its UNC path) leads to one turn; in the namespace all sessions share, so two users of
-// one terminal server take turns too, or, where this user may not make or open a mutex there, in
-// the session's own. A copy killed while it holds the turn passes it on abandoned, which is still
-// a turn.
+// turns through a lock on the file itself (TFileIo::TakeTurn), so every path to it (a short name, a
+// mapped drive and its UNC path) and every session and user lead to one turn. Only a process that
+// has the file open can take it, not one that could merely read the file's attributes; one that
+// keeps it past the wait holds the file, and the save says so. Given back before the handle closes:
+// the system may take its time to drop the locks of a closed handle.
 class TInPlaceTurn {
 public:
-    TInPlaceTurn(HANDLE file, const std::filesystem::path& path) : mutex_(CreateTurn(file, path))
+    TInPlaceTurn(HANDLE file, const std::filesystem::path& path, TFileIo& io) : file_(file)
     {
-        const DWORD waited = ::WaitForSingleObject(mutex_.Get(), static_cast<DWORD>(PatienceBudget.count()));
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
-            Fail("another copy of the program keeps writing", path, ERROR_SHARING_VIOLATION);
+        if (!Patiently([&] { return io.TakeTurn(file); }, [] { return true; }))
+            throw TFileError("cannot take the turn to write in place", path, TFileCause::HeldByAnotherProgram);
     }
     TInPlaceTurn(const TInPlaceTurn&) = delete;
     TInPlaceTurn& operator=(const TInPlaceTurn&) = delete;
-    ~TInPlaceTurn() { ::ReleaseMutex(mutex_.Get()); }
+    ~TInPlaceTurn()
+    {
+        OVERLAPPED at = TurnRange();
+        ::UnlockFileEx(file_, 0, 1, 0, &at);
+    }
 
 private:
-    static HANDLE CreateTurn(HANDLE file, const std::filesystem::path& path)
-    {
-        const std::optional<std::wstring> name = InPlaceTurnName(file);
-        if (!name)
-            Fail("cannot tell which file to take turns writing", path);
-        HANDLE mutex = CreateMutexForEveryUser(L"Global\\" + *name);
-        if (mutex == nullptr && ::GetLastError() == ERROR_ACCESS_DENIED)
-            mutex = CreateMutexForEveryUser(L"Local\\" + *name);
-        if (mutex == nullptr)
-            Fail("cannot take turns writing", path);
-        return mutex;
-    }
-
-    // Whoever makes the turn, every user's copy may wait for it and pass it on, and do nothing
-    // else with it.
-    static HANDLE CreateMutexForEveryUser(const std::wstring& name)
-    {
-        constexpr DWORD TurnAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
-        static_assert(TurnAccess == 0x00100001, "the access granted below");
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;AU)", SDDL_REVISION_1,
-                                                                    &descriptor, nullptr))
-            return nullptr;
-        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-        const HANDLE mutex = ::CreateMutexExW(&attributes, name.c_str(), 0, TurnAccess);
-        const DWORD error = ::GetLastError();
-        ::LocalFree(descriptor);
-        ::SetLastError(error);
-        return mutex;
-    }
-
-    THandle mutex_;
+    HANDLE file_;
 };
 
 // The last resort when the file may not be replaced (another program holds it open without sharing
@@ -361,7 +321,7 @@ bool OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes,
         return false;
     if (!IsDiskFile(handle.Get()))
         RefuseNonRegular(file);
-    const TInPlaceTurn turn(handle.Get(), file);
+    const TInPlaceTurn turn(handle.Get(), file, io);
     WriteInPlace(handle.Get(), file, bytes, io);
     return true;
 }
@@ -427,6 +387,14 @@ bool TFileIo::WriteAll(TNativeFile file, std::string_view bytes)
 bool TFileIo::Flush(TNativeFile file)
 {
     return ::FlushFileBuffers(file);
+}
+
+// Windows lets any handle to the file's data lock a range of it, even one past its end.
+bool TFileIo::TakeTurn(TNativeFile file)
+{
+    OVERLAPPED at = TurnRange();
+    return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) ||
+           ::GetLastError() != ERROR_LOCK_VIOLATION;
 }
 
 TFileIo& SystemFileIo()

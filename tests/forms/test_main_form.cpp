@@ -778,4 +778,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlushFailingInPlace,
                                            TFlushCase{"TwiceOldBytesNotPutBack", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The folder takes no new file, so the save writes in place, and another program holds the turn to
+// write the file for as long as the program waits: a backup tool, another user.
+class TTurnHeldIo final : public TFileIo {
+public:
+    std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path&) override
+    {
+        return SystemErrorFor(TFileFault::ReadOnly);
+    }
+    bool TakeTurn(TNativeFile) override { return false; }
+};
+
+// A save after a change gives up without a word and the close says why, in the program's own words:
+// the system's for a lock it was refused would say nothing of who holds it.
+TEST_F(MainFormTest, AFileAnotherProgramHoldsIsTheCauseTheCloseNames)
+{
+    WriteSettings(Stored);
+    TTurnHeldIo held;
+    io = &held;
+    Create();
+    form->BoxClick(cb_AUtoCopyToClip, true);
+    StandardErrorOf([&] { form->SaveTimerFired(); });
+    EXPECT_TRUE(view.messages.empty());
+
+    StandardErrorOf([&] { form->FormClose(); });
+
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, WriteFailed + "\n" + File().string() + " — Файл занят другой программой");
+    EXPECT_EQ(ReadSettings(), Stored);
+}
+
 }  // namespace

@@ -1,23 +1,17 @@
-// The Windows side of the settings file: wide paths, the read-only attribute, device names, the
-// turns of in-place writers, and saves killed in another process.
+// The Windows side of the settings file: wide paths, the read-only attribute, device names and saves
+// killed in another process.
 #include "ChildProcess.h"
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
 #include "FileAccessWindows.h"
 
-#include <iterator>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <windows.h>
-
-#include <aclapi.h>
-#include <sddl.h>
 
 namespace {
 
@@ -130,113 +124,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal,
                                            TRefusalCase{"DeniedAndGone", ERROR_ACCESS_DENIED, false, false},
                                            TRefusalCase{"DiskFull", ERROR_DISK_FULL, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The turn in-place writers take is named for the file: every spelling of its path leads to the
-// same one, and another file put in its place has a turn of its own.
-class InPlaceTurnTest : public ConfigFaultTest {
-protected:
-    static std::wstring TurnNameOf(const std::filesystem::path& file)
-    {
-        const HANDLE handle = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << file;
-        const std::optional<std::wstring> name = InPlaceTurnName(handle);
-        ::CloseHandle(handle);
-        EXPECT_TRUE(name) << file;
-        return name.value_or(L"");
-    }
-
-    static std::wstring ShortPath(const std::filesystem::path& file)
-    {
-        std::wstring path(MAX_PATH, L'\0');
-        path.resize(::GetShortPathNameW(file.c_str(), path.data(), MAX_PATH));
-        return path;
-    }
-};
-
-TEST_F(InPlaceTurnTest, EverySpellingOfThePathNamesOneTurn)
-{
-    WriteBytes(File(), OldBytes);
-    const std::wstring full = std::filesystem::absolute(File()).native();
-    const std::wstring shortPath = ShortPath(full);
-    ASSERT_NE(shortPath, full);  // the test's folder has a long name
-    std::wstring upper = full;
-    ::CharUpperW(upper.data());
-
-    const std::wstring name = TurnNameOf(File());
-    for (const std::wstring& spelling : {full, L"\\\\?\\" + full, shortPath, upper})
-        EXPECT_EQ(TurnNameOf(spelling), name) << spelling;
-}
-
-TEST_F(InPlaceTurnTest, AnotherFileInTheSamePlaceHasATurnOfItsOwn)
-{
-    WriteBytes(File(), OldBytes);
-    const std::wstring before = TurnNameOf(File());
-    WriteBytes(Folder() / "other.INI", OldBytes);
-    ASSERT_TRUE(::MoveFileExW((Folder() / "other.INI").c_str(), File().c_str(), MOVEFILE_REPLACE_EXISTING));
-
-    EXPECT_NE(TurnNameOf(File()), before);
-}
-
-// Looks, in the middle of its write in place, at the turn the save holds: by the file's name in the
-// namespace every session shares, and at who may do what with it.
-class TTurnLookingIo final : public TFileIo {
-public:
-    explicit TTurnLookingIo(std::wstring name) : name_(std::move(name)) {}
-    std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path&) override
-    {
-        return ERROR_ACCESS_DENIED;
-    }
-    bool WriteAll(TNativeFile file, std::string_view bytes) override
-    {
-        const HANDLE turn = ::OpenMutexW(READ_CONTROL | SYNCHRONIZE, FALSE, name_.c_str());
-        if (turn != nullptr) {
-            PSECURITY_DESCRIPTOR descriptor = nullptr;
-            wchar_t* text = nullptr;
-            if (::GetSecurityInfo(turn, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
-                                  nullptr, &descriptor) == ERROR_SUCCESS &&
-                ::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
-                                                                       DACL_SECURITY_INFORMATION, &text, nullptr))
-                access = text;
-            ::LocalFree(text);
-            ::LocalFree(descriptor);
-            ::CloseHandle(turn);
-        }
-        seen = turn != nullptr;
-        return TFileIo::WriteAll(file, bytes);
-    }
-
-    bool seen = false;
-    std::wstring access;
-
-private:
-    std::wstring name_;
-};
-
-// Users of one terminal server writing one shared file take turns with each other: the turn is
-// where every session sees it, and every user's copy may wait for it and pass it on, no more.
-TEST_F(InPlaceTurnTest, IsSharedByEverySessionAndUser)
-{
-    WriteBytes(File(), OldBytes);
-    TTurnLookingIo io(L"Global\\" + TurnNameOf(File()));
-
-    ReplaceFileBytes(File(), "[Form]\r\nTop=3\r\n", io);
-
-    EXPECT_TRUE(io.seen);
-    EXPECT_EQ(io.access, L"D:(A;;0x100001;;;AU)");
-    EXPECT_EQ(ReadBytes(File()), "[Form]\r\nTop=3\r\n");
-}
-
-// Both parts of the file's identity count: files on two volumes may have the same index.
-TEST(InPlaceTurnName, TellsVolumesAndFilesApart)
-{
-    const std::wstring names[] = {InPlaceTurnName(1, 5), InPlaceTurnName(2, 5), InPlaceTurnName(1, 6),
-                                  InPlaceTurnName(1, 5ull << 32)};
-    for (std::size_t one = 0; one < std::size(names); ++one)
-        for (std::size_t other = one + 1; other < std::size(names); ++other)
-            EXPECT_NE(names[one], names[other]) << one << " and " << other;
-}
 
 // A second run of this test program, told through its environment to start a save of the file and
 // wait half way through its write until it is killed. It does so before any test runs.

@@ -5,6 +5,8 @@
 #include "ConfigFaultTest.h"
 #include "FileAccess.h"
 
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,6 +19,10 @@ namespace {
 
 // "event|access|share mode|mapped|milliseconds|path"
 constexpr wchar_t HoldVariable[] = L"PASSGEN_TEST_HOLD_FILE";
+// "event|path": holds the file for reading, and the mutex once named for it.
+constexpr wchar_t SquatVariable[] = L"PASSGEN_TEST_SQUAT_TURN";
+// "ready event|release event|path": writes the file in place and, holding the turn, waits to be let go.
+constexpr wchar_t TurnVariable[] = L"PASSGEN_TEST_HOLD_TURN";
 // "ready event|go event|how|letter|count|path": saves `count` times `letter`, through a temporary ("replace") or,
 // as where the folder takes no new file, in place ("in place").
 constexpr wchar_t SaveVariable[] = L"PASSGEN_TEST_SAVE_FILE";
@@ -86,7 +92,68 @@ bool SaveFileWhenAsked()
     ::ExitProcess(0);
 }
 
-const bool ChildRan = HoldFileWhenAsked() || SaveFileWhenAsked();
+// A reader that keeps deletion from the file, as sync tools do, so a save must write it in place,
+// and that takes the mutex named for the file's volume and its index there, as the turn once was.
+bool SquatTurnWhenAsked()
+{
+    const auto fields = EnvironmentFields(SquatVariable);
+    if (fields.size() != 2)
+        return false;
+    const HANDLE file = ::CreateFileW(fields[1].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(file, &info))
+        ::ExitProcess(3);
+    wchar_t name[64];
+    std::swprintf(name, std::size(name), L"Global\\passgen-settings-%08lx-%016llx",
+                  static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                  (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    if (::CreateMutexW(nullptr, TRUE, name) == nullptr)
+        ::ExitProcess(4);
+    ::SetEvent(::OpenEventW(EVENT_MODIFY_STATE, FALSE, fields[0].c_str()));
+    ::Sleep(INFINITE);
+    ::ExitProcess(0);
+}
+
+// Tells the parent, in the middle of its write in place, that it holds the turn, and waits there
+// until it is let go, for 30 s at most.
+class TPausedInPlaceIo final : public TFileIo {
+public:
+    TPausedInPlaceIo(HANDLE holding, HANDLE release) : holding_(holding), release_(release) {}
+    std::optional<TSystemError> NewFilesRefusedBeside(const std::filesystem::path&) override
+    {
+        return ERROR_ACCESS_DENIED;
+    }
+    bool WriteAll(TNativeFile file, std::string_view bytes) override
+    {
+        ::SetEvent(holding_);
+        ::WaitForSingleObject(release_, 30000);
+        return TFileIo::WriteAll(file, bytes);
+    }
+
+private:
+    HANDLE holding_;
+    HANDLE release_;
+};
+
+// Another copy of the program writing the file in place, slowly: 0 when its save landed, 2 when it
+// failed.
+bool HoldTurnWhenAsked()
+{
+    const auto fields = EnvironmentFields(TurnVariable);
+    if (fields.size() != 3)
+        return false;
+    TPausedInPlaceIo io(::OpenEventW(EVENT_MODIFY_STATE, FALSE, fields[0].c_str()),
+                        ::OpenEventW(SYNCHRONIZE, FALSE, fields[1].c_str()));
+    try {
+        ReplaceFileBytes(fields[2], std::string(100, 't'), io);
+    } catch (const TFileError&) {
+        ::ExitProcess(2);
+    }
+    ::ExitProcess(0);
+}
+
+const bool ChildRan = HoldFileWhenAsked() || SaveFileWhenAsked() || SquatTurnWhenAsked() || HoldTurnWhenAsked();
 
 class FileSharingTest : public ConfigFaultTest {
 protected:
@@ -232,6 +299,50 @@ TEST_F(FileSharingTest, TwoCopiesWritingInPlaceThroughTwoSpellingsTakeTurns)
 {
     const std::wstring prefixed = L"\\\\?\\" + std::filesystem::absolute(File()).native();
     for (int round = 0; round < 8; ++round) SaveTwiceAtOnce(L"in place", 1u << 20, round, prefixed);
+}
+
+// The turn is a lock on the file itself, taken through the handle that writes it, no longer a mutex
+// whose name anyone who may read the file's attributes can work out and take, from any session: a
+// reader holding that keeps no save out, and the saves it makes write in place land.
+TEST_F(FileSharingTest, AReaderHoldingTheMutexNamedForTheFileKeepsNoSaveOut)
+{
+    WriteBytes(File(), OldBytes);
+    const TEvent squatting;
+    const TChild squatter(SquatVariable, squatting.Name() + L"|" + File().native());
+    const HANDLE either[] = {squatting.Get(), squatter.Process()};
+    ASSERT_EQ(::WaitForMultipleObjects(2, either, FALSE, 10000), WAIT_OBJECT_0) << "the reader did not start";
+
+    SaveConfig(File(), options, window, reporter);
+
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.causes.front();
+    EXPECT_NE(ReadBytes(File()), OldBytes);
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+// Another copy that keeps the turn past the wait: the save gives up, says that another program
+// holds the file, and writes nothing; the other copy's save then lands whole.
+TEST_F(FileSharingTest, ATurnHeldPastTheWaitIsReportedAsHeld)
+{
+    WriteBytes(File(), OldBytes);
+    const TEvent holding;
+    const TEvent release;
+    const TChild other(TurnVariable, holding.Name() + L"|" + release.Name() + L"|" + File().native());
+    const HANDLE either[] = {holding.Get(), other.Process()};
+    ASSERT_EQ(::WaitForMultipleObjects(2, either, FALSE, 10000), WAIT_OBJECT_0) << "the other copy did not start";
+
+    TInPlaceIo inPlace(0);
+    try {
+        ReplaceFileBytes(File(), "[Form]\r\nTop=100\r\n", inPlace);
+        ADD_FAILURE() << "saved while the other copy held the turn";
+    } catch (const TFileError& error) {
+        EXPECT_EQ(error.Cause(), TFileCause::HeldByAnotherProgram) << error.what();
+    }
+    // The other copy has set the new length already, and written none of its bytes yet.
+    EXPECT_TRUE(ReadBytes(File()).starts_with(OldBytes));
+
+    ::SetEvent(release.Get());
+    EXPECT_EQ(other.ExitCode(), 0u);
+    EXPECT_EQ(ReadBytes(File()), std::string(100, 't'));
 }
 
 // A holder with the file mapped into memory refuses it a shorter length: the save fails before

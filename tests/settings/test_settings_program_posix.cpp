@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +218,29 @@ TEST_F(ProgramAsUserTest, AFileTheUserMayWriteIsWrittenInPlace)
     EXPECT_TRUE(run.endedByItself) << run.errors;
     EXPECT_EQ(Content(Beside()).value_or("").rfind(CarriedOverStart, 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(Home() / "config"));
+}
+
+// Another user (root, when the program runs as nobody) holds the lock of the file that the program
+// writes in place, as `flock -x passgen.INI sleep 900` does. Ended by SIGTERM, the program does not
+// wait for it: its close says that another program holds the file, and leaves it as it was.
+TEST_F(ProgramAsUserTest, AFileAnotherUserHoldsLocked)
+{
+    Write(Beside(), AdministratorsBytes);
+    GiveToUser(Beside());
+    KeepFromUser(ProgramFolder());
+    const int held = ::open(Beside().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0) << std::strerror(errno);
+
+    const TRun run = Run({"XDG_CONFIG_HOME=" + (Home() / "config").string()});
+    ::close(held);
+
+    EXPECT_FALSE(run.endedByItself) << "no message box was shown: " << run.errors;
+    EXPECT_EQ(Content(Beside()), AdministratorsBytes);
+    EXPECT_NE(run.errors.find("cannot save the settings: cannot take the turn to write in place " +
+                              Beside().string() + ": another program holds it"),
+              std::string::npos)
+        << run.errors;
 }
 
 // A read-only file in a folder the user may write is a lock someone set: nothing is written anywhere,
