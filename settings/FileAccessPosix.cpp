@@ -169,8 +169,8 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& file)
 namespace {
 
 // Created exclusively, so an existing file of that name is never touched, and locked at once. A
-// cleaner may have removed the file between the two steps, so once the lock is ours the name must
-// still lead to the file we hold; otherwise the next name is tried.
+// cleaner may have locked or removed the file between the two steps, so once the lock is ours the
+// name must still lead to the file we hold; otherwise the next name is tried.
 int CreateTemporary(const std::filesystem::path& file, mode_t mode, std::filesystem::path& created)
 {
     static std::atomic<unsigned long> serial{0};
@@ -183,9 +183,12 @@ int CreateTemporary(const std::filesystem::path& file, mode_t mode, std::filesys
                 continue;
             Fail("cannot create a temporary file beside", file);
         }
-        // On a file system without locks the temporary stays unlocked; cleaners cannot lock it
-        // either, so they leave it alone.
-        Lock(fd.Get(), LOCK_EX);
+        // Whoever holds the new file's lock already is a cleaner about to remove it, or anyone who
+        // may open it and would keep it: the next name is tried, never waited for. On a file system
+        // without locks the temporary stays unlocked; cleaners cannot lock it either, so they leave
+        // it alone.
+        if (!Lock(fd.Get(), LOCK_EX | LOCK_NB) && errno == EWOULDBLOCK)
+            continue;
         struct stat held {};
         struct stat named {};
         if (::fstat(fd.Get(), &held) != 0)
