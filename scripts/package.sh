@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes a release from the last commit: builds both programs in the release configuration, whatever
+# Makes a release from the last commit: builds the programs in the release configuration, whatever
 # the developer's build folders hold, and makes passgen-<version>-windows-x64.zip,
 # passgen-<version>-linux-x86_64.tar.gz, passgen_<version>_amd64.deb and their SHA256SUMS.
 # Everything carries the commit's time (or SOURCE_DATE_EPOCH), so two runs on one commit give the
@@ -9,7 +9,8 @@
 # programs: the portable one the archive ships, and the installed one, which `cmake --install` lays
 # out with its desktop entry, icons, metainfo and manual page in a staging folder; the Debian package
 # is made from that folder, and the archive takes its entry and icons from it. The addresses, the
-# package's id and maintainer are build-release's cache settings (cmake -S . -B build-release -DPASSGEN_APP_ID=...).
+# package's id and maintainer are build-release's cache settings
+# (cmake -S . -B build-release -DPASSGEN_APP_ID=...).
 # Usage: scripts/package.sh [out-dir]   (default: dist)
 set -euo pipefail
 shopt -s inherit_errexit
