@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Makes the release archives from the built programs.
 
-The same inputs give the same bytes: entries sorted, every time the given one (the commit's), no
-owners, fixed permissions, and a gzip header with no name and that same time.
+The Linux archive holds the portable program; its desktop entry and icons are the installed
+program's, taken from what `cmake --install --prefix /usr` laid out in a staging folder. The same
+inputs give the same bytes: entries sorted, every time the given one (the commit's), no owners,
+fixed permissions, and a gzip header with no name and that same time.
 
-Usage: make_archives.py --version V --epoch SECONDS --linux PROGRAM --windows PASSGEN.EXE --out DIR
+Usage: make_archives.py --version V --epoch SECONDS --linux PROGRAM --staging DIR --windows PASSGEN.EXE
+                        --out DIR
 """
 import argparse
 import gzip
@@ -17,7 +20,6 @@ import time
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-ICON_SIZES = (16, 32, 48, 128, 256)
 
 
 def for_notepad(text: str) -> bytes:
@@ -39,20 +41,20 @@ def stripped(program: pathlib.Path, work: pathlib.Path) -> bytes:
 def linux_entries(args, work):
     """(path, bytes or None for a folder, mode) of the Linux archive."""
     top = f"passgen-{args.version}"
+    share = args.staging / "usr/share"
+    entry, = (share / "applications").glob("*.desktop")
     entries = [
         (top, None, 0o755),
         (f"{top}/passgen", stripped(args.linux, work), 0o755),
-        (f"{top}/passgen.desktop", (ROOT / "packaging/linux/passgen.desktop").read_bytes(), 0o644),
+        (f"{top}/passgen.desktop", entry.read_bytes(), 0o644),
         (f"{top}/README.txt", readme(ROOT / "packaging/linux/README.txt", args.version).encode("utf-8"), 0o644),
         (f"{top}/LICENSE", (ROOT / "LICENSE").read_bytes(), 0o644),
-        (f"{top}/icons", None, 0o755),
-        (f"{top}/icons/hicolor", None, 0o755),
     ]
-    for size in ICON_SIZES:
-        folder = f"{top}/icons/hicolor/{size}x{size}"
-        entries += [(folder, None, 0o755), (f"{folder}/apps", None, 0o755),
-                    (f"{folder}/apps/passgen.png", (ROOT / f"ui/pictures/passgen-{size}.png").read_bytes(), 0o644)]
-    return sorted(entries)
+    icons = share / "icons"
+    for path in icons.rglob("*"):
+        name = f"{top}/icons/{path.relative_to(icons).as_posix()}"
+        entries.append((name, None, 0o755) if path.is_dir() else (name, path.read_bytes(), 0o644))
+    return sorted(entries + [(f"{top}/icons", None, 0o755)])
 
 
 def windows_entries(args):
@@ -100,6 +102,7 @@ def main() -> None:
     parser.add_argument("--version", required=True)
     parser.add_argument("--epoch", type=int, required=True)
     parser.add_argument("--linux", type=pathlib.Path, required=True)
+    parser.add_argument("--staging", type=pathlib.Path, required=True)
     parser.add_argument("--windows", type=pathlib.Path, required=True)
     parser.add_argument("--out", type=pathlib.Path, required=True)
     args = parser.parse_args()

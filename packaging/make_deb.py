@@ -1,26 +1,28 @@
 #!/usr/bin/env python3
-"""Makes the Debian package passgen_<version>_amd64.deb from the built Linux program.
+"""Makes the Debian package passgen_<version>_amd64.deb from the installed program.
 
-The same inputs give the same bytes: every file and folder has fixed permissions and the given time
-(the commit's), compressed files carry no name or time, and dpkg-deb packs them sorted, owned by
-root, with SOURCE_DATE_EPOCH for its own times. Depends is what dpkg-shlibdeps finds the program
-needs; Qt's Wayland plugin is recommended, for a native window in Wayland sessions. The program
-must be a build that keeps its settings in the user's folder (PASSGEN_SETTINGS=installed): an
-installed program never writes beside itself in /usr/bin.
+The package's files are what `cmake --install --prefix /usr` laid out in a staging folder, with
+Debian's own beside them: the copyright file and the changelog in /usr/share/doc, the control file
+and the files' checksums. The same inputs give the same bytes: every file and folder has fixed
+permissions (executable or not, as staged) and the given time (the commit's), compressed files carry
+no name or time, and dpkg-deb packs them sorted, owned by root, with SOURCE_DATE_EPOCH for its own
+times. Depends is what dpkg-shlibdeps finds the program needs; Qt's Wayland plugin is recommended,
+for a native window in Wayland sessions.
 
-Usage: make_deb.py --version V --epoch SECONDS --program PASSGEN --app-id ID --maintainer "NAME <MAIL>"
-                   --home-url URL --issues-url URL --out DIR
+Usage: make_deb.py --version V --epoch SECONDS --staging DIR --maintainer "NAME <MAIL>" --home-url URL
+                   --out DIR
 """
 import argparse
 import gzip
 import hashlib
 import os
 import pathlib
+import stat
 import subprocess
 import tempfile
 import time
 
-from make_archives import ICON_SIZES, ROOT, stripped
+from make_archives import ROOT
 
 PACKAGE = "passgen"
 DESCRIPTION = """\
@@ -31,18 +33,6 @@ Russian-language password generator
  the clipboard if asked, marked as secret so that clipboard histories leave
  them out. Its window shows how strong a password from the chosen settings is.
  The window and its messages are in Russian."""
-
-
-def filled(path: pathlib.Path, args) -> str:
-    """A template of packaging/debian with the release's values in place of its @NAMES@."""
-    text = path.read_text(encoding="utf-8")
-    # The developers' id is the app id's reverse-DNS domain: org.example.passgen → org.example.
-    developer_id = args.app_id.rpartition(".")[0]
-    for name, value in (("APP_ID", args.app_id), ("DEVELOPER_ID", developer_id),
-                        ("VERSION", args.version), ("DATE", args.date),
-                        ("HOME_URL", args.home_url), ("ISSUES_URL", args.issues_url)):
-        text = text.replace(f"@{name}@", value)
-    return text
 
 
 def gzipped(data: bytes) -> bytes:
@@ -68,22 +58,26 @@ def changelog(args) -> str:
             f"  * Release {args.version}.\n\n -- {args.maintainer}  {stamp}\n")
 
 
-def files(args, work: pathlib.Path):
+def staged(staging: pathlib.Path):
+    """(path in the system, bytes, mode) of every file cmake --install laid out in the staging folder."""
+    entries = []
+    for folder, _, names in os.walk(staging):
+        for name in names:
+            path = pathlib.Path(folder, name)
+            if not path.is_file() or path.is_symlink():
+                raise SystemExit(f"make_deb.py: {path} is not a plain file")
+            mode = 0o755 if path.stat().st_mode & stat.S_IXUSR else 0o644
+            entries.append((path.relative_to(staging).as_posix(), path.read_bytes(), mode))
+    return entries
+
+
+def files(args):
     """(path in the system, bytes, mode) of everything the package installs."""
     doc = f"usr/share/doc/{PACKAGE}"
-    entries = [
-        ("usr/bin/passgen", stripped(args.program, work), 0o755),
-        (f"usr/share/applications/{args.app_id}.desktop", (ROOT / "packaging/linux/passgen.desktop").read_bytes(), 0o644),
-        (f"usr/share/metainfo/{args.app_id}.metainfo.xml",
-         filled(ROOT / "packaging/debian/passgen.metainfo.xml", args).encode("utf-8"), 0o644),
-        ("usr/share/man/man1/passgen.1.gz", gzipped(filled(ROOT / "packaging/debian/passgen.1", args).encode("utf-8")), 0o644),
+    return sorted(staged(args.staging) + [
         (f"{doc}/copyright", copyright_file(args).encode("utf-8"), 0o644),
         (f"{doc}/changelog.gz", gzipped(changelog(args).encode("utf-8")), 0o644),
-    ]
-    for size in ICON_SIZES:
-        entries.append((f"usr/share/icons/hicolor/{size}x{size}/apps/passgen.png",
-                        (ROOT / f"ui/pictures/passgen-{size}.png").read_bytes(), 0o644))
-    return sorted(entries)
+    ])
 
 
 def dependencies(program: pathlib.Path, work: pathlib.Path) -> str:
@@ -94,15 +88,6 @@ def dependencies(program: pathlib.Path, work: pathlib.Path) -> str:
     if result.returncode != 0:
         raise SystemExit(f"make_deb.py: dpkg-shlibdeps failed:\n{result.stderr}")
     return result.stdout.strip().removeprefix("shlibs:Depends=")
-
-
-def check_installed_build(program: pathlib.Path) -> None:
-    """Refuses a program whose build folder does not say it keeps its settings in the user's folder."""
-    cache = program.parent / "CMakeCache.txt"
-    lines = cache.read_text(encoding="utf-8").splitlines() if cache.is_file() else []
-    if "PASSGEN_SETTINGS:STRING=installed" not in lines:
-        raise SystemExit(f"make_deb.py: {program} is not a build configured with -DPASSGEN_SETTINGS=installed; "
-                         "the package's program must keep its settings in the user's folder, never in /usr/bin")
 
 
 def installed_size(entries) -> int:
@@ -136,21 +121,19 @@ def write_tree(root: pathlib.Path, entries, epoch: int) -> None:
 
 def main() -> None:
     parser = argparse.ArgumentParser()
-    for option in ("--version", "--app-id", "--maintainer", "--home-url", "--issues-url"):
+    for option in ("--version", "--maintainer", "--home-url"):
         parser.add_argument(option, required=True)
     parser.add_argument("--epoch", type=int, required=True)
-    parser.add_argument("--program", type=pathlib.Path, required=True)
+    parser.add_argument("--staging", type=pathlib.Path, required=True)
     parser.add_argument("--out", type=pathlib.Path, required=True)
     args = parser.parse_args()
-    args.date = time.strftime("%Y-%m-%d", time.gmtime(args.epoch))
-    check_installed_build(args.program)
 
     args.out.mkdir(parents=True, exist_ok=True)
     deb = args.out / f"{PACKAGE}_{args.version}_amd64.deb"
     with tempfile.TemporaryDirectory() as temp:
         work = pathlib.Path(temp)
         root = work / "debian" / PACKAGE  # where dpkg-shlibdeps expects a package's files
-        entries = files(args, work)
+        entries = files(args)
         write_tree(root, entries, args.epoch)
         depends = dependencies(root / "usr/bin/passgen", work)
         sums = "".join(f"{hashlib.md5(data).hexdigest()}  {path}\n" for path, data, _ in entries)

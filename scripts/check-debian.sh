@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the two commands a newcomer runs, from a fresh clone of a commit, in a clean Debian root:
-# ./scripts/test.sh (which installs what is missing, builds both programs and runs every test), then
+# ./scripts/test.sh (which installs what is missing, builds both programs and runs every test, among
+# them a distribution's build and `cmake --install` in scripts/test-package.sh), then
 # ./scripts/run.sh, which must start the program (on a virtual X server; still running after a while
 # counts as started). The root is a minimal debootstrap of the release from this machine's package
 # source, kept in .cache/check-debian/ and copied afresh for each run, with no LANG set, as in CI.

@@ -2,7 +2,7 @@
 # Makes the release (scripts/package.sh) twice from the same commit, in two temporary clones of
 # different names and lengths, the second with every file's time set to now, with ccache off so
 # nothing comes from an earlier build; then compares the two releases (the programs, the archives
-# and the Debian package) byte for byte. Takes a while (six builds from scratch), so it is not
+# and the Debian package) byte for byte. Takes a while (four builds from scratch), so it is not
 # part of the tests.
 # Usage: scripts/check-reproducible.sh [commit]   (default: HEAD; uncommitted changes are not built)
 set -euo pipefail
@@ -27,7 +27,7 @@ for copy in "${copies[@]}"; do
 done
 
 status=0
-for file in build-release/passgen build-release-installed/passgen build-release-windows/passgen.exe dist/SHA256SUMS; do
+for file in build-release/passgen build-release/installed/passgen build-release-windows/passgen.exe dist/SHA256SUMS; do
     if cmp -s "${copies[0]}/$file" "${copies[1]}/$file"; then
         echo "check-reproducible.sh: $file is the same: $(sha256sum <"${copies[0]}/$file" | cut -d' ' -f1)"
     else

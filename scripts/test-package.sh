@@ -6,7 +6,10 @@
 # names, one fixed time; that the Linux readme's menu step works from any folder name; that the
 # archive's program keeps its settings beside itself and the Debian package's, run from a folder it
 # may write (as root may /usr/bin), in ~/.config only, starting from a site's defaults; that lintian
-# and appstreamcli find nothing to say; and that package.sh refuses a working tree with changes.
+# finds nothing to say; that a distribution's `cmake -DCMAKE_INSTALL_PREFIX=/usr` build and
+# `cmake --install` lay out the package's files, which desktop-file-validate and appstreamcli find
+# nothing to say about; that installed into /usr/local, the entry starts the program and it keeps its
+# settings in ~/.config; and that package.sh refuses a working tree with changes.
 # Usage: scripts/test-package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -212,13 +215,56 @@ grep -qx 'StartupWMClass=passgen' "$work/deb/usr/share/applications/$app_id.desk
 [ "$(dpkg-deb -f "$deb" Installed-Size)" -gt 0 ] || fail "the Debian package has no Installed-Size"
 cmp -s "$work/deb/usr/share/applications/$app_id.desktop" packaging/linux/passgen.desktop ||
     fail "the Debian package's desktop entry differs from packaging/linux"
-# Besides errors and warnings, appstreamcli 1.0 notes a deprecated or missing developer tag.
-appstream=$(appstreamcli validate --no-net "$work/deb/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) &&
-    ! grep -Eq '^[EW]:|developer-' <<<"$appstream" || fail "appstreamcli: $appstream"
 grep -q "<id>$app_id</id>" "$work/deb/usr/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo's id is not $app_id"
 lintian=$(lintian --allow-root --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || fail "lintian: $lintian"
 grep -q '^License: Expat$' "$work/deb/usr/share/doc/passgen/copyright" || fail "the copyright file names no licence"
 grep -q 'THE SOFTWARE IS PROVIDED "AS IS"' "$work/deb/usr/share/doc/passgen/copyright" || fail "the copyright file lacks the licence's text"
+
+# What cmake --install lays out, from a distribution's commands as they stand (the release's compiler
+# flags, configured for /usr, without the tests): exactly the Debian package's files but its
+# /usr/share/doc, byte for byte (the program once stripped, as the package's is), with a valid desktop
+# entry and metainfo.
+(
+    unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+    export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+    cmake -S . -B "$work/b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
+    cmake --build "$work/b"
+    DESTDIR=$work/staged cmake --install "$work/b"
+) >"$work/install.log" 2>&1 || fail "the build for installing failed: $(tail -20 "$work/install.log")"
+staged_files=$(cd "$work/staged" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+deb_files_but_doc=$(cd "$work/deb" && find . ! -type d ! -path './usr/share/doc/*' | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$staged_files" = "$deb_files_but_doc" ] || fail "cmake --install lays out: $staged_files"
+for file in $staged_files; do
+    staged=$work/staged/$file
+    if [ "$file" = usr/bin/passgen ]; then
+        strip --strip-all -o "$work/staged-program" "$staged"
+        staged=$work/staged-program
+    fi
+    cmp -s "$staged" "$work/deb/$file" || fail "cmake --install lays out another $file than the Debian package's"
+done
+desktop-file-validate "$work/staged/usr/share/applications/$app_id.desktop" || fail "the installed desktop entry is not valid"
+# Besides errors and warnings, appstreamcli 1.0 notes a deprecated or missing developer tag.
+appstream=$(appstreamcli validate --no-net "$work/staged/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) &&
+    ! grep -Eq '^[EW]:|developer-' <<<"$appstream" || fail "appstreamcli: $appstream"
+
+# Installed into /usr/local, the entry starts the installed program: its Exec, looked up on a search
+# path with /usr/local/bin first, as every distribution's, and its icon in /usr/local/share. Started
+# from there, in a folder it may write, the program keeps its settings in the user's folder.
+local_root=$work/usr-local
+DESTDIR=$local_root cmake --install "$work/b" --prefix /usr/local >/dev/null
+local_entry=$local_root/usr/local/share/applications/$app_id.desktop
+program=$(exec_command "$local_entry" | head -1)
+program=$(PATH=$local_root/usr/local/bin:$local_root/usr/bin:$local_root/bin command -v "$program" || true)
+icon=$(sed -n 's/^Icon=//p' "$local_entry")
+[ -f "$local_root/usr/local/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "the entry's icon $icon is not in /usr/local/share"
+if [ "$program" = "$local_root/usr/local/bin/passgen" ]; then
+    run_and_close "$program" "$work/local-home"
+    [ -f "$work/local-home/.config/passgen/passgen.INI" ] ||
+        fail "the program installed in /usr/local kept no ~/.config/passgen/passgen.INI: $(cat "$work/local-home/log")"
+    [ ! -e "$local_root/usr/local/bin/passgen.INI" ] || fail "the program installed in /usr/local wrote its settings beside itself"
+else
+    fail "the entry installed in /usr/local starts ${program:-nothing}, not /usr/local/bin/passgen"
+fi
 
 # A release is made from a commit: a working tree with changes is refused, before anything is built.
 for change in "edit tracked.txt" "add untracked.txt"; do

@@ -21,7 +21,7 @@ struct TSettingsFiles {
     // An installed program's: the user's file, which starts from the site's defaults.
     static TSettingsFiles Installed(TPathFinder ofUser, TPathFinder siteDefaults)
     {
-        return {std::nullopt, std::move(ofUser), std::move(siteDefaults)};
+        return {std::move(ofUser), std::move(siteDefaults)};
     }
 
     // The file beside a portable program, empty when the program cannot tell where it lives; none
@@ -36,9 +36,10 @@ struct TSettingsFiles {
     TPathFinder site;
 
 private:
-    TSettingsFiles(std::optional<std::filesystem::path> besideProgram, TPathFinder ofUser,
-                   TPathFinder siteDefaults)
-        : beside(std::move(besideProgram)), user(std::move(ofUser)), site(std::move(siteDefaults))
+    // Nothing beside the program: `beside` is left disengaged, not moved from a disengaged
+    // optional, which GCC 12 with the sanitizers takes for a read of an uninitialised string.
+    TSettingsFiles(TPathFinder ofUser, TPathFinder siteDefaults)
+        : user(std::move(ofUser)), site(std::move(siteDefaults))
     {
     }
 };
