@@ -282,11 +282,12 @@ TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWind
                                              (base_ / "passgen.log").string()});
     ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id " PASSGEN_APP_ID;
 
-    // The virtual keyboard wtype makes comes and goes with each run; the window may not have it in
-    // time for the first key, so Enter is pressed until a password arrives.
+    // The virtual keyboard wtype makes comes with each run, and its keys count only once the window
+    // has its key map: wtype waits a little before the key, and Enter is pressed again until a
+    // password arrives.
     std::string password;
     for (int tries = 0; tries < 20 && password.size() != 10; ++tries) {
-        session_->Tool({"wtype", "-k", "Return"});
+        session_->Tool({"wtype", "-s", "200", "-k", "Return"});
         WaitUntil([&] { return (password = session_->Tool({"wl-paste", "-n"}).value_or("")).size() == 10; }, 1s);
     }
     ASSERT_EQ(password.size(), 10u) << "no password was copied";
