@@ -11,6 +11,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
@@ -38,6 +40,55 @@ std::string Line(const std::string& text, const std::string& key)
 bool Has(const std::optional<std::string>& text, const std::string& part)
 {
     return text && text->find(part) != std::string::npos;
+}
+
+// A removable medium for one test, as a USB stick is: a tmpfs mounted in a mount namespace of the
+// test process's own, which nothing else sees and which ends with it. Mounting takes root.
+class TMedium {
+public:
+    explicit TMedium(const std::filesystem::path& at) : at_(at)
+    {
+        std::filesystem::create_directory(at_);
+        if (::geteuid() != 0)
+            failure_ = "not root";
+        else if (::unshare(CLONE_NEWNS) != 0 ||
+                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 ::mount("passgen-medium", at_.c_str(), "tmpfs", 0, "mode=0755,size=64m") != 0)
+            failure_ = std::strerror(errno);
+        mounted_ = failure_.empty();
+    }
+    TMedium(const TMedium&) = delete;
+    TMedium& operator=(const TMedium&) = delete;
+    ~TMedium()
+    {
+        if (mounted_)
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+
+    // Empty when it is mounted; else why it is not.
+    const std::string& Failure() const { return failure_; }
+    const std::filesystem::path& Path() const { return at_; }
+    // Unmounts it as a user does, neither forced nor detached; 0, or the error: EBUSY while
+    // something keeps it busy.
+    int Unmount()
+    {
+        if (::umount2(at_.c_str(), 0) != 0)
+            return errno;
+        mounted_ = false;
+        return 0;
+    }
+
+private:
+    std::filesystem::path at_;
+    std::string failure_;
+    bool mounted_ = false;
+};
+
+// The shell command that starts the rest of its arguments in the folder `$0`, with an extra
+// descriptor open on a file of `file` there, as whatever started the program may leave one.
+std::string InFolderWithFileOpen(const std::string& file)
+{
+    return "cd \"$0\" && exec \"$@\" 7<" + file;
 }
 
 // The program copied into a folder of its own with its settings file beside it, as a portable
@@ -120,15 +171,15 @@ protected:
         session_.reset();
     }
 
-    // Starts the program and waits for its window; its id.
-    std::string Start()
+    // Starts the program by `command` (empty: the program in its folder) with `display` in $DISPLAY
+    // (empty: the session's), and waits for its window; its id.
+    std::string Start(std::vector<std::string> command = {}, const std::string& display = {})
     {
-        std::vector<std::string> environment = session_->Environment();
-        environment.insert(environment.end(),
-                           {"QT_QPA_PLATFORM=xcb", "HOME=" + base_.string(),
-                            "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(), "LC_ALL=C.UTF-8"});
+        const std::vector<std::string> environment{
+            "DISPLAY=" + (display.empty() ? session_->Display() : display), "QT_QPA_PLATFORM=xcb",
+            "HOME=" + base_.string(), "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(), "LC_ALL=C.UTF-8"};
         program_.emplace(
-            std::vector<std::string>{Program()},
+            command.empty() ? std::vector<std::string>{Program()} : std::move(command),
             TChildProcess::TOptions{EnvironmentWith(environment), -1, (base_ / "passgen.log").string()});
         std::string window;
         EXPECT_TRUE(WaitUntil([&] {
@@ -195,6 +246,9 @@ TEST_F(ClipboardOnX11, ThePasswordOutlivesTheProgramUntilAnotherProgramCopies)
     // (Its environment is for root alone to read: the keeper is not dumpable.)
     const std::string keeper = "/proc/" + std::to_string(keepers[0]);
     EXPECT_NE(Content(keeper + "/cmdline").find("--keep-clipboard"), std::string::npos);
+    // ps, top and pgrep show it by the program's name: its command's and its arguments' first.
+    EXPECT_EQ(Content(keeper + "/comm"), "passgen\n");
+    EXPECT_EQ(Content(keeper + "/cmdline").substr(0, 8), std::string("passgen", 8));
     for (const char* shown : {"/cmdline", "/environ"})
         EXPECT_EQ(Content(keeper + shown).find(password), std::string::npos) << shown;
 
@@ -240,6 +294,46 @@ TEST_F(ClipboardOnX11, ThePasswordSelectedIsOfferedMarked)
         EXPECT_TRUE(Has(Clipboard("primary", "TARGETS"), Mark)) << Clipboard("primary", "TARGETS").value_or("");
     }
     Close(window);
+}
+
+// A portable copy on a USB stick, started from its folder with a descriptor left open there:
+// the keeper keeps the medium busy with none of them, so that it unmounts once the program has
+// ended, and the password stays.
+TEST_F(ClipboardOnX11, TheKeeperKeepsNoMediumBusy)
+{
+    TMedium medium(base_ / "medium");
+    if (!medium.Failure().empty())
+        GTEST_SKIP() << "cannot mount a tmpfs as the program's medium: " << medium.Failure();
+    for (const char* file : {"passgen", "passgen.INI"})
+        std::filesystem::copy_file(Folder() / file, medium.Path() / file);
+    const std::string window =
+        Start({"sh", "-c", InFolderWithFileOpen("passgen.INI"), medium.Path().string(), "./passgen"});
+    const std::string password = Generate();
+
+    Close(window);
+
+    ASSERT_EQ(Keepers().size(), 1u);
+    const int unmounted = medium.Unmount();
+    EXPECT_EQ(unmounted, 0) << std::strerror(unmounted);
+    EXPECT_TRUE(Clipboard() == password) << "the password did not stay";
+}
+
+// Qt's -display puts the program on another display than $DISPLAY names: the keeper serves the
+// password there, where the user copied it, and leaves the other display's clipboard alone.
+TEST_F(ClipboardOnX11, TheKeeperServesTheDisplayTheProgramIsOn)
+{
+    TXServer other;
+    ASSERT_TRUE(other.Started());
+    const std::vector<std::string> onOther = EnvironmentWith({"DISPLAY=" + other.Display()});
+    ASSERT_TRUE(Output({"sh", "-c", "printf other | xclip -i -selection clipboard >/dev/null 2>&1"}, onOther));
+    const std::string window = Start({Program(), "-display", session_->Display()}, other.Display());
+    const std::string password = Generate();
+
+    Close(window);
+
+    EXPECT_TRUE(Clipboard() == password) << "the password did not stay on the program's display";
+    EXPECT_TRUE(Output({"xclip", "-o", "-selection", "clipboard"}, onOther) == "other")
+        << "the other display's clipboard changed";
 }
 
 class ProgramOnWayland : public ProgramFolderTest {
