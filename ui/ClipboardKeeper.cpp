@@ -1,5 +1,7 @@
 #include "ClipboardKeeper.h"
 
+#include "ClipboardTexts.h"
+#include "InheritedDescriptors.h"
 #include "SecretClipboard.h"
 #include "SecureWipe.h"
 #include "X11Display.h"
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -235,17 +238,19 @@ void ServeUntilTaken(QClipboard& clipboard, QString password)
 
 // Wayland lets a program set the clipboard only while a window of its own has the focus, so a
 // keeper started now could not. This process, its windows gone, serves on instead, as the keeper
-// would: apart from the terminal, which may close, and out of the way of its output.
+// would: apart from the terminal, which may close, and out of the way of its output. It cannot
+// leave its executable, but it leaves the working folder and what it inherited. Where the shell's
+// prompt now waits for it and Ctrl+C would end it (it is the terminal's foreground job), it says so
+// there first.
 void KeepServing(QClipboard& clipboard, const QMimeData& offered)
 {
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGTERM, SIG_DFL);
     ::setsid();  // where the program is not a job of a shell's own
-    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (nothing >= 0) {
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, fd);
-        ::close(nothing);
-    }
+    // (tcgetpgrp fails on anything but the terminal of the program's own session.)
+    if (::tcgetpgrp(STDERR_FILENO) == ::getpgrp())
+        std::cerr << "passgen: " << ClipboardTexts::StillServing << std::endl;
+    LetGoOfInherited();
     ServeUntilTaken(clipboard, offered.text());
 }
 
