@@ -367,11 +367,15 @@ protected:
 
     // Starts the program by `command` (empty: the program in its folder, as the user), its errors to
     // `errors` (empty: the log file), and waits for its window.
+    // Qt's EGL client buffers are left out (the windows draw into shared memory either way): Mesa's
+    // driver keeps a block that LeakSanitizer reports at every exit of the sanitizer build, from a
+    // library unloaded by then, which no suppression can name.
     void Start(std::vector<std::string> command = {}, const std::string& errors = {})
     {
+        const std::vector<std::string> environment =
+            session_->Environment({"QT_QPA_PLATFORM=wayland", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
         program_.emplace(command.empty() ? AsUser({Program()}) : std::move(command),
-                         TChildProcess::TOptions{session_->Environment({"QT_QPA_PLATFORM=wayland"}), -1,
-                                                 errors.empty() ? Log() : errors});
+                         TChildProcess::TOptions{environment, -1, errors.empty() ? Log() : errors});
         ASSERT_TRUE(WaitUntil([&] { return WindowShown(); }))
             << "no native window with the app id " PASSGEN_APP_ID;
     }
