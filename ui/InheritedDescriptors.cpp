@@ -1,7 +1,6 @@
 #include "InheritedDescriptors.h"
 
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include <dirent.h>
@@ -17,7 +16,8 @@ struct TInherited {
     ino_t inode;
 };
 
-// A number the program closed and reused for one of its own is told apart by its file.
+// The descriptors noted at the start, each with its file, by which a number the program closed
+// and reused for one of its own is told apart.
 std::vector<TInherited> inherited;
 
 bool SameFile(const TInherited& noted)
@@ -32,17 +32,17 @@ void NoteInheritedDescriptors()
 {
     const char* waylandSocket = std::getenv("WAYLAND_SOCKET");
     const int handedOver = waylandSocket ? std::atoi(waylandSocket) : -1;
-    DIR* open = ::opendir("/proc/self/fd");
-    if (!open)
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (!listing)
         return;
-    while (const dirent* entry = ::readdir(open)) {
+    while (const dirent* entry = ::readdir(listing)) {
         const int fd = std::atoi(entry->d_name);
         struct stat file {};
-        if (fd <= STDERR_FILENO || fd == ::dirfd(open) || fd == handedOver || ::fstat(fd, &file) != 0)
+        if (fd <= STDERR_FILENO || fd == ::dirfd(listing) || fd == handedOver || ::fstat(fd, &file) != 0)
             continue;
         inherited.push_back({fd, file.st_dev, file.st_ino});
     }
-    ::closedir(open);
+    ::closedir(listing);
 }
 
 void LetGoOfInherited()
