@@ -1,5 +1,6 @@
 #include "SettingsFiles.h"
 #include "ClipboardKeeper.h"
+#include "InheritedDescriptors.h"
 #include "ProcessGuard.h"
 #include "ProgramSetup.h"
 #include "TerminationSignals.h"
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     KeepSecretsInProcess();
     if (IsClipboardKeeperRun(argc, argv))
         return RunClipboardKeeper(argc, argv);
+    NoteInheritedDescriptors();
     QApplication app(argc, argv);
     SetUpProgram();
 

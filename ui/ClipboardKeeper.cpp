@@ -1,7 +1,10 @@
 #include "ClipboardKeeper.h"
 
+#include "ClipboardTexts.h"
+#include "InheritedDescriptors.h"
 #include "SecretClipboard.h"
 #include "SecureWipe.h"
+#include "X11Display.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -11,14 +14,20 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iostream>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -26,6 +35,8 @@ extern char** environ;
 namespace {
 
 constexpr char KeeperArgument[] = "--keep-clipboard";
+// The name the keeper shows in ps, top and pgrep, whatever it runs from.
+constexpr char ProgramName[] = "passgen";
 // The keeper tells the program, one byte each, that it is ready to take the password, and that it
 // has taken the clipboard.
 constexpr char Ready = 'r';
@@ -45,6 +56,7 @@ public:
     TDescriptor& operator=(const TDescriptor&) = delete;
     int Get() const { return fd_; }
     int* Out() { return &fd_; }
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -80,31 +92,84 @@ bool AwaitKeeper(int fd, char expected)
     return answered;
 }
 
-// The program started again as the keeper, its standard input one end of `socket`, its output
-// and errors thrown away: it outlives the terminal, which it must not hold open. Its own session
-// keeps the terminal's hang-up from it.
-bool StartKeeper(int socket)
+// The program's own executable copied into memory and sealed, for the keeper to run from: run from
+// the program's file, the keeper would keep the medium that file is on busy as long as it lives (a
+// USB stick could not be unmounted). -1 where the system allows no such copy.
+int ExecutableInMemory()
 {
-    const QByteArray program = QCoreApplication::arguments().value(0).toLocal8Bit();
-    const QByteArray platform = QGuiApplication::platformName().toLocal8Bit();
-    char* const arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(KeeperArgument),
-                               const_cast<char*>("-platform"), const_cast<char*>(platform.constData()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_adddup2(&actions, socket, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // MFD_EXEC (Linux 6.3, after some systems' headers): asked for, as systems that make memfds
+    // not executable by default (vm.memfd_noexec = 1) require.
+    constexpr unsigned Executable = 0x0010U;
+    constexpr unsigned Flags = MFD_CLOEXEC | MFD_ALLOW_SEALING;
+    TDescriptor copy(::memfd_create(ProgramName, Flags | Executable));
+    if (copy.Get() < 0 && errno == EINVAL)  // an older kernel, whose memfds are all executable
+        *copy.Out() = ::memfd_create(ProgramName, Flags);
+    const TDescriptor program(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+    struct stat file {};
+    if (copy.Get() < 0 || program.Get() < 0 || ::fstat(program.Get(), &file) != 0)
+        return -1;
+    for (off_t copied = 0; copied < file.st_size;) {
+        if (::sendfile(copy.Get(), program.Get(), &copied, static_cast<std::size_t>(file.st_size - copied)) <= 0)
+            return -1;
+    }
+    if (::fcntl(copy.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        return -1;
+    return copy.Release();
+}
+
+// The keeper's side of the fork, up to its exec: only calls a child of a process with threads may
+// make. It gets `socket` as its standard input and /dev/null as its output and errors, and nothing
+// else of the program's: not the terminal, which it must not hold open, nor a descriptor the
+// program inherited; the working folder "/"; its own session, which keeps the terminal's hang-up
+// from it. It runs from `program` (the in-memory copy) where there is one and the system lets it,
+// else from the program's file.
+[[noreturn]] void BecomeKeeper(int socket, int program, char* const arguments[])
+{
+    constexpr int ProgramDescriptor = 3;
+    ::setsid();
     sigset_t none;
     sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-    pid_t keeper = 0;
-    const bool started = posix_spawn(&keeper, "/proc/self/exe", &actions, &attributes, arguments, environ) == 0;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return started;
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Both moved out of the way of the four descriptors the keeper is given.
+    const int channel = ::fcntl(socket, F_DUPFD_CLOEXEC, ProgramDescriptor + 1);
+    const int image = program >= 0 ? ::fcntl(program, F_DUPFD_CLOEXEC, ProgramDescriptor + 1) : -1;
+    if (channel < 0 || ::dup2(channel, STDIN_FILENO) < 0)
+        ::_exit(127);
+    const int nothing = ::open("/dev/null", O_WRONLY);
+    if (nothing < 0 || ::dup2(nothing, STDOUT_FILENO) < 0 || ::dup2(nothing, STDERR_FILENO) < 0 ||
+        ::chdir("/") != 0)
+        ::_exit(127);
+    // The in-memory copy stays open up to the exec, which closes it.
+    if (image >= 0)
+        ::dup3(image, ProgramDescriptor, O_CLOEXEC);
+    if (::close_range(image >= 0 ? ProgramDescriptor + 1 : ProgramDescriptor, ~0U, 0) != 0)
+        ::_exit(127);
+    if (image >= 0)
+        ::fexecve(ProgramDescriptor, arguments, environ);
+    ::execve("/proc/self/exe", arguments, environ);
+    ::_exit(127);
+}
+
+// The program started again as the keeper, on the display this program is on, with `socket` as its
+// standard input. A program on an X display whose name cannot be told starts none: a keeper on
+// another display would overwrite that display's clipboard.
+bool StartKeeper(int socket)
+{
+    const QByteArray display = ConnectedX11Display();
+    if (display.isEmpty())
+        return false;
+    const TDescriptor program(ExecutableInMemory());
+    char* const arguments[] = {const_cast<char*>(ProgramName),
+                               const_cast<char*>(KeeperArgument),
+                               const_cast<char*>("-platform"),
+                               const_cast<char*>("xcb"),
+                               const_cast<char*>("-display"),
+                               const_cast<char*>(display.constData()),
+                               nullptr};
+    const pid_t keeper = ::fork();
+    if (keeper == 0)
+        BecomeKeeper(socket, program.Get(), arguments);
+    return keeper > 0;
 }
 
 // Reads all the keeper is sent, growing its buffer without leaving a copy of the password behind.
@@ -173,17 +238,19 @@ void ServeUntilTaken(QClipboard& clipboard, QString password)
 
 // Wayland lets a program set the clipboard only while a window of its own has the focus, so a
 // keeper started now could not. This process, its windows gone, serves on instead, as the keeper
-// would: apart from the terminal, which may close, and out of the way of its output.
+// would: apart from the terminal, which may close, and out of the way of its output. It cannot
+// leave its executable, but it leaves the working folder and what it inherited. Where the shell's
+// prompt now waits for it and Ctrl+C would end it (it is the terminal's foreground job), it says so
+// there first.
 void KeepServing(QClipboard& clipboard, const QMimeData& offered)
 {
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGTERM, SIG_DFL);
     ::setsid();  // where the program is not a job of a shell's own
-    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (nothing >= 0) {
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, fd);
-        ::close(nothing);
-    }
+    // (tcgetpgrp fails on anything but the terminal of the program's own session.)
+    if (::tcgetpgrp(STDERR_FILENO) == ::getpgrp())
+        std::cerr << "passgen: " << ClipboardTexts::StillServing << std::endl;
+    LetGoOfInherited();
     ServeUntilTaken(clipboard, offered.text());
 }
 
@@ -211,6 +278,8 @@ bool IsClipboardKeeperRun(int argc, char* argv[])
 
 int RunClipboardKeeper(int argc, char* argv[])
 {
+    // Run from a descriptor, the kernel names the process after its number; from /proc/self/exe, "exe".
+    ::prctl(PR_SET_NAME, ProgramName, 0, 0, 0);
     // The keeper is no part of the desktop session, which has nothing to save or restore of it.
     qunsetenv("SESSION_MANAGER");
     QGuiApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // marked secret however it got there, it outlives the program's window, and it goes once another
 // program copies. The program runs as people run it: its settings beside it ask for the auto-copy,
 // the keyboard presses the generate button and the window is closed as a user closes it.
+#include "ClipboardTexts.h"
 #include "DesktopSession.h"
 #include "WaylandSession.h"
 
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
@@ -38,6 +41,55 @@ std::string Line(const std::string& text, const std::string& key)
 bool Has(const std::optional<std::string>& text, const std::string& part)
 {
     return text && text->find(part) != std::string::npos;
+}
+
+// A removable medium for one test, as a USB stick is: a tmpfs mounted in a mount namespace of the
+// test process's own, which nothing else sees and which ends with it. Mounting takes root.
+class TMedium {
+public:
+    explicit TMedium(const std::filesystem::path& at) : at_(at)
+    {
+        std::filesystem::create_directory(at_);
+        if (::geteuid() != 0)
+            failure_ = "not root";
+        else if (::unshare(CLONE_NEWNS) != 0 ||
+                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 ::mount("passgen-medium", at_.c_str(), "tmpfs", 0, "mode=0755,size=64m") != 0)
+            failure_ = std::strerror(errno);
+        mounted_ = failure_.empty();
+    }
+    TMedium(const TMedium&) = delete;
+    TMedium& operator=(const TMedium&) = delete;
+    ~TMedium()
+    {
+        if (mounted_)
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+
+    // Empty when it is mounted; else why it is not.
+    const std::string& Failure() const { return failure_; }
+    const std::filesystem::path& Path() const { return at_; }
+    // Unmounts it as a user does, neither forced nor detached; 0, or the error: EBUSY while
+    // something keeps it busy.
+    int Unmount()
+    {
+        if (::umount2(at_.c_str(), 0) != 0)
+            return errno;
+        mounted_ = false;
+        return 0;
+    }
+
+private:
+    std::filesystem::path at_;
+    std::string failure_;
+    bool mounted_ = false;
+};
+
+// The shell command that starts the rest of its arguments in the folder `$0`, with a descriptor
+// open on the file `file` there, as whatever starts a program may leave one open.
+std::string InFolderWithFileOpen(const std::string& file)
+{
+    return "cd \"$0\" && exec \"$@\" 7<" + file;
 }
 
 // The program copied into a folder of its own with its settings file beside it, as a portable
@@ -120,15 +172,15 @@ protected:
         session_.reset();
     }
 
-    // Starts the program and waits for its window; its id.
-    std::string Start()
+    // Starts the program by `command` (empty: the program in its folder) with `display` in $DISPLAY
+    // (empty: the session's), and waits for its window; its id.
+    std::string Start(std::vector<std::string> command = {}, const std::string& display = {})
     {
-        std::vector<std::string> environment = session_->Environment();
-        environment.insert(environment.end(),
-                           {"QT_QPA_PLATFORM=xcb", "HOME=" + base_.string(),
-                            "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(), "LC_ALL=C.UTF-8"});
+        const std::vector<std::string> environment{
+            "DISPLAY=" + (display.empty() ? session_->Display() : display), "QT_QPA_PLATFORM=xcb",
+            "HOME=" + base_.string(), "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(), "LC_ALL=C.UTF-8"};
         program_.emplace(
-            std::vector<std::string>{Program()},
+            command.empty() ? std::vector<std::string>{Program()} : std::move(command),
             TChildProcess::TOptions{EnvironmentWith(environment), -1, (base_ / "passgen.log").string()});
         std::string window;
         EXPECT_TRUE(WaitUntil([&] {
@@ -195,6 +247,9 @@ TEST_F(ClipboardOnX11, ThePasswordOutlivesTheProgramUntilAnotherProgramCopies)
     // (Its environment is for root alone to read: the keeper is not dumpable.)
     const std::string keeper = "/proc/" + std::to_string(keepers[0]);
     EXPECT_NE(Content(keeper + "/cmdline").find("--keep-clipboard"), std::string::npos);
+    // ps, top and pgrep show it by the program's name: its command's and its arguments' first.
+    EXPECT_EQ(Content(keeper + "/comm"), "passgen\n");
+    EXPECT_EQ(Content(keeper + "/cmdline").substr(0, 8), std::string("passgen", 8));
     for (const char* shown : {"/cmdline", "/environ"})
         EXPECT_EQ(Content(keeper + shown).find(password), std::string::npos) << shown;
 
@@ -242,6 +297,46 @@ TEST_F(ClipboardOnX11, ThePasswordSelectedIsOfferedMarked)
     Close(window);
 }
 
+// A portable copy on a USB stick, started from its folder with a descriptor left open there:
+// the keeper keeps the medium busy with none of them, so that it unmounts once the program has
+// ended, and the password stays.
+TEST_F(ClipboardOnX11, TheKeeperKeepsNoMediumBusy)
+{
+    TMedium medium(base_ / "medium");
+    if (!medium.Failure().empty())
+        GTEST_SKIP() << "cannot mount a tmpfs as the program's medium: " << medium.Failure();
+    for (const char* file : {"passgen", "passgen.INI"})
+        std::filesystem::copy_file(Folder() / file, medium.Path() / file);
+    const std::string window =
+        Start({"sh", "-c", InFolderWithFileOpen("passgen.INI"), medium.Path().string(), "./passgen"});
+    const std::string password = Generate();
+
+    Close(window);
+
+    ASSERT_EQ(Keepers().size(), 1u);
+    const int unmounted = medium.Unmount();
+    EXPECT_EQ(unmounted, 0) << std::strerror(unmounted);
+    EXPECT_TRUE(Clipboard() == password) << "the password did not stay";
+}
+
+// Qt's -display puts the program on another display than $DISPLAY names: the keeper serves the
+// password there, where the user copied it, and leaves the other display's clipboard alone.
+TEST_F(ClipboardOnX11, TheKeeperServesTheDisplayTheProgramIsOn)
+{
+    TXServer other;
+    ASSERT_TRUE(other.Started());
+    const std::vector<std::string> onOther = EnvironmentWith({"DISPLAY=" + other.Display()});
+    ASSERT_TRUE(Output({"sh", "-c", "printf other | xclip -i -selection clipboard >/dev/null 2>&1"}, onOther));
+    const std::string window = Start({Program(), "-display", session_->Display()}, other.Display());
+    const std::string password = Generate();
+
+    Close(window);
+
+    EXPECT_TRUE(Clipboard() == password) << "the password did not stay on the program's display";
+    EXPECT_TRUE(Output({"xclip", "-o", "-selection", "clipboard"}, onOther) == "other")
+        << "the other display's clipboard changed";
+}
+
 class ProgramOnWayland : public ProgramFolderTest {
 protected:
     void SetUp() override
@@ -270,6 +365,56 @@ protected:
         return Has(session_->Tool({"swaymsg", "-t", "get_tree"}), "\"app_id\": \"" PASSGEN_APP_ID "\"");
     }
 
+    // Starts the program by `command` (empty: the program in its folder, as the user), its errors to
+    // `errors` (empty: the log file), and waits for its window.
+    // Qt's EGL client buffers are left out (the windows draw into shared memory either way): Mesa's
+    // driver keeps a block that LeakSanitizer reports at every exit of the sanitizer build, from a
+    // library unloaded by then, which no suppression can name.
+    void Start(std::vector<std::string> command = {}, const std::string& errors = {})
+    {
+        const std::vector<std::string> environment =
+            session_->Environment({"QT_QPA_PLATFORM=wayland", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
+        program_.emplace(command.empty() ? AsUser({Program()}) : std::move(command),
+                         TChildProcess::TOptions{environment, -1, errors.empty() ? Log() : errors});
+        ASSERT_TRUE(WaitUntil([&] { return WindowShown(); }))
+            << "no native window with the app id " PASSGEN_APP_ID;
+    }
+
+    // Presses Enter in the window until the auto-copy gives a password; the password.
+    std::string Generate() const
+    {
+        // The virtual keyboard wtype makes comes with each run, and its keys count only once the
+        // window has its key map: wtype waits a little before the key, and Enter is pressed again
+        // until a password arrives.
+        std::string password;
+        for (int tries = 0; tries < 20 && password.size() != 10; ++tries) {
+            session_->Tool({"wtype", "-s", "200", "-k", "Return"});
+            WaitUntil(
+                [&] {
+                    return (password = session_->Tool({"wl-paste", "-n"}).value_or("")).size() == 10;
+                },
+                1s);
+        }
+        EXPECT_EQ(password.size(), 10u) << "no password was copied";
+        return password;
+    }
+
+    // Closes the window as the compositor's own close does and waits until it has gone.
+    void Close() const
+    {
+        ASSERT_TRUE(session_->Tool({"swaymsg", "[app_id=" PASSGEN_APP_ID "] kill"}));
+        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << "the window did not close";
+    }
+
+    // Another program copies: wl-copy, which stays to serve it until the test ends.
+    void AnotherProgramCopies()
+    {
+        copier_.emplace(AsUser({"wl-copy", "--foreground", "other"}),
+                        TChildProcess::TOptions{session_->Environment(), -1, {}, -1});
+    }
+
+    std::string Log() const { return (base_ / "passgen.log").string(); }
+
     std::optional<TWaylandSession> session_;
     std::optional<TChildProcess> program_;
     std::optional<TChildProcess> copier_;
@@ -277,23 +422,11 @@ protected:
 
 TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWindow)
 {
-    program_.emplace(AsUser({Program()}),
-                     TChildProcess::TOptions{session_->Environment({"QT_QPA_PLATFORM=wayland"}), -1,
-                                             (base_ / "passgen.log").string()});
-    ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id " PASSGEN_APP_ID;
-
-    // The virtual keyboard wtype makes comes and goes with each run; the window may not have it in
-    // time for the first key, so Enter is pressed until a password arrives.
-    std::string password;
-    for (int tries = 0; tries < 20 && password.size() != 10; ++tries) {
-        session_->Tool({"wtype", "-k", "Return"});
-        WaitUntil([&] { return (password = session_->Tool({"wl-paste", "-n"}).value_or("")).size() == 10; }, 1s);
-    }
-    ASSERT_EQ(password.size(), 10u) << "no password was copied";
+    Start();
+    const std::string password = Generate();
     EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
 
-    ASSERT_TRUE(session_->Tool({"swaymsg", "[app_id=" PASSGEN_APP_ID "] kill"}));
-    ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << "the window did not close";
+    Close();
     ASSERT_TRUE(WaitUntil([&] {
         return Line(SavedSettings(), "cb_Namber").size() > 0 && Line(SavedSettings(), "SpinEdit1").size() > 0;
     }));
@@ -303,11 +436,125 @@ TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWind
     EXPECT_EQ(session_->Tool({"wl-paste", "-n"}), password);
     EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
 
-    copier_.emplace(AsUser({"wl-copy", "--foreground", "other"}),
-                    TChildProcess::TOptions{session_->Environment(), -1, {}, -1});
+    AnotherProgramCopies();
     EXPECT_TRUE(program_->WaitForEnd(10s)) << "the program still runs after another program copied";
     EXPECT_TRUE(program_->EndedWell());
     EXPECT_EQ(session_->Tool({"wl-paste", "-n"}), "other");
+    // Its errors went to a file, not a terminal: nothing to tell.
+    EXPECT_EQ(Content(Log()).find(ClipboardTexts::StillServing), std::string::npos);
+}
+
+// A terminal of the test's own, as a shell has one: a program started on it as its foreground job
+// gets the Ctrl+C typed there.
+class TTerminal {
+public:
+    TTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC))
+    {
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+            path_ = ::ptsname(master_);
+    }
+    TTerminal(const TTerminal&) = delete;
+    TTerminal& operator=(const TTerminal&) = delete;
+    ~TTerminal()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+
+    // Empty when there is none.
+    const std::string& Path() const { return path_; }
+
+    // The command line that runs `command` in a session of its own, the terminal its controlling
+    // terminal, standard input and errors.
+    std::vector<std::string> Running(const std::vector<std::string>& command) const
+    {
+        std::vector<std::string> line{"sh", "-c", "exec setsid --ctty \"$@\" <\"$0\" 2>\"$0\"", path_};
+        line.insert(line.end(), command.begin(), command.end());
+        return line;
+    }
+
+    // All the terminal has shown so far.
+    const std::string& Shown()
+    {
+        pollfd readable{master_, POLLIN, 0};
+        char buffer[4096];
+        ssize_t got = 0;
+        while (::poll(&readable, 1, 0) > 0 && (got = ::read(master_, buffer, sizeof buffer)) > 0)
+            shown_.append(buffer, static_cast<std::size_t>(got));
+        return shown_;
+    }
+
+    void Type(const std::string& keys) const
+    {
+        EXPECT_EQ(::write(master_, keys.data(), keys.size()), std::ssize(keys));
+    }
+
+private:
+    int master_;
+    std::string path_;
+    std::string shown_;
+};
+
+// Started from a terminal, the program's process stays after the window has closed, to serve the
+// password, and the shell's prompt waits for it: the program says why on the terminal, and that
+// Ctrl+C removes the password, which it does.
+TEST_F(ProgramOnWayland, TellsTheTerminalItStaysAndCtrlCRemovesThePassword)
+{
+    TTerminal terminal;
+    ASSERT_FALSE(terminal.Path().empty()) << "no terminal: " << std::strerror(errno);
+    Start(terminal.Running(AsUser({Program()})), "/dev/null");
+    Generate();
+    EXPECT_EQ(terminal.Shown().find(ClipboardTexts::StillServing), std::string::npos);
+
+    Close();
+
+    EXPECT_TRUE(WaitUntil([&] {
+        return terminal.Shown().find(ClipboardTexts::StillServing) != std::string::npos;
+    })) << "the terminal was not told; it shows: "
+        << terminal.Shown();
+    ASSERT_TRUE(program_->Running());
+    terminal.Type("\x03");
+    EXPECT_TRUE(program_->WaitForEnd(10s)) << "Ctrl+C did not end the program";
+    EXPECT_FALSE(session_->Tool({"wl-paste", "-n"})) << "the password stayed on the clipboard";
+}
+
+// Started in the background from a terminal (`passgen &`), the program leaves the prompt free and
+// Ctrl+C typed there would not reach it: nothing to tell.
+TEST_F(ProgramOnWayland, TellsTheTerminalNothingWhenStartedInTheBackground)
+{
+    TTerminal terminal;
+    ASSERT_FALSE(terminal.Path().empty()) << "no terminal: " << std::strerror(errno);
+    std::vector<std::string> shell{"sh", "-c", "set -m; \"$@\" & wait", "sh"};
+    for (const std::string& part : AsUser({Program()})) shell.push_back(part);
+    Start(terminal.Running(shell), "/dev/null");
+    Generate();
+    Close();
+
+    AnotherProgramCopies();
+    EXPECT_TRUE(program_->WaitForEnd(10s)) << "the program still runs after another program copied";
+    EXPECT_EQ(terminal.Shown().find(ClipboardTexts::StillServing), std::string::npos);
+}
+
+// Started in a folder on a removable medium, with a descriptor left open there, the process that
+// stays to serve the password lets go of both: the medium unmounts while the password stays. (Its
+// executable it cannot leave: the program here lives elsewhere.)
+TEST_F(ProgramOnWayland, TheProcessThatStaysKeepsNoMediumBusy)
+{
+    TMedium medium(base_ / "medium");
+    if (!medium.Failure().empty())
+        GTEST_SKIP() << "cannot mount a tmpfs as the program's folder: " << medium.Failure();
+    std::ofstream(medium.Path() / "file") << "open";
+    std::vector<std::string> command{"sh", "-c", InFolderWithFileOpen("file"), medium.Path().string()};
+    for (const std::string& part : AsUser({Program()})) command.push_back(part);
+    Start(command);
+    const std::string password = Generate();
+
+    Close();
+
+    int unmounted = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (unmounted = medium.Unmount()) == 0; }, 5s)) << std::strerror(unmounted);
+    EXPECT_TRUE(program_->Running());
+    EXPECT_TRUE(session_->Tool({"wl-paste", "-n"}) == password) << "the password did not stay";
 }
 
 }  // namespace
