@@ -353,6 +353,9 @@ int main(int argc, char* argv[])
                 {"controls yardstick", {wine64, exe("bench_startup_win32_text.exe")}, true},
                 {"main window", {wine64, exe("bench_startup_win32_main.exe"), "Z:" + settings}, true},
                 {"passgen.exe", {wine64, folder + "/passgen.exe"}, true, true},
+                // The yardstick in the designed face as named, which is not the face the program
+                // shows: Wine gives the name a face without true bold or Russian letters.
+                {"named face yardstick", {wine64, exe("bench_startup_win32_text.exe"), "MS Sans Serif"}, true},
             };
             // Where it finds no settings beside itself.
             std::filesystem::copy_file(std::filesystem::absolute(argv[2]) / "passgen.exe",
