@@ -8,9 +8,8 @@
 // (bench_startup_controls); the window of the captions alone and the bare window show what the
 // controls and the text cost on top of any Qt window.
 // With --wine, the same for the Windows program's windows under Wine (bench/bench_startup_win32_*
-// in the given Windows build folder), on the X server of $DISPLAY, with the Wine server and
-// prefix that the caller keeps running (scripts/bench-windows.sh): launch to map only, as the
-// processes' own clocks are Windows'.
+// in the given Windows build folder) and for passgen.exe itself, on the X server of $DISPLAY, with
+// the Wine server and prefix that the caller keeps running (scripts/bench-windows.sh).
 // Usage: bench_startup [runs]                  (default 15 runs of each, after a warm-up run of each)
 //        bench_startup --wine BUILD-DIR [runs]
 #include <fcntl.h>
