@@ -3,6 +3,7 @@
 // them, with their captions in the window's two faces (the designed face, resolved as the program
 // resolves it, regular and bold). No logic, no settings, no pictures and no drawing of its own: no
 // window showing these controls with visual styles can start faster.
+// Usage: bench_startup_win32_text [FACE]   (a face named on the command line is taken as it is)
 #include "bench_startup_win32_probe.h"
 
 #include "FontFace.h"
@@ -67,7 +68,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     face.lfHeight = -MulDiv(8, 96, 72);
     face.lfCharSet = DEFAULT_CHARSET;
     face.lfQuality = CLEARTYPE_QUALITY;
-    lstrcpynW(face.lfFaceName, ResolvedFace(form.controls[0].fontFamily).c_str(), LF_FACESIZE);
+    // The face the program resolves the designed one to, when the caller names it: finding it is the
+    // program's work, not the yardstick's.
+    const std::wstring faceName =
+        __argc > 1 ? std::wstring(__wargv[1]) : ResolvedFace(form.controls[0].fontFamily);
+    lstrcpynW(face.lfFaceName, faceName.c_str(), LF_FACESIZE);
     face.lfWeight = FW_NORMAL;
     const HFONT regular = CreateFontIndirectW(&face);
     face.lfWeight = FW_BOLD;

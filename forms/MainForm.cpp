@@ -4,7 +4,7 @@
 #include "PasswordComposer.h"
 #include "SecureWipe.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace {
 
@@ -79,7 +79,7 @@ void TMainForm::FormCreate()
     } catch (const TRandomSourceError& error) {
         // There is no weaker fallback: without a strong source no password is ever made.
         random_.reset();
-        std::cerr << "passgen: no strong random source: " << error.what() << '\n';
+        std::fprintf(stderr, "passgen: no strong random source: %s\n", error.what());
     }
     if (!random_) {
         view_.SetGenerateEnabled(false);
@@ -168,7 +168,7 @@ void TMainForm::BitBtn1Click()
     } catch (const TRandomSourceError& error) {
         // The source gave out after all: no password now or later, never a weaker one.
         random_.reset();
-        std::cerr << "passgen: the random source failed: " << error.what() << '\n';
+        std::fprintf(stderr, "passgen: the random source failed: %s\n", error.what());
         view_.SetGenerateEnabled(false);
         view_.ShowMessage(NoRandomSourceMessage);
         return;
@@ -247,7 +247,7 @@ void TMainForm::UpdateStrength()
 void TMainForm::Report(std::string_view message, std::string_view doing, const TFileError& failure,
                        const TMayAskUser& mayAskUser)
 {
-    std::cerr << "passgen: " << doing << failure.what() << '\n';
+    std::fprintf(stderr, "passgen: %.*s%s\n", static_cast<int>(doing.size()), doing.data(), failure.what());
     if (!mayAskUser())
         return;
     std::string shown(message);

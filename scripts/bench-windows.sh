@@ -8,7 +8,10 @@
 # <build-dir>/wine-bench (made here when missing, which takes half a minute), with one Wine server
 # kept for the whole run: without it every process would also pay for starting Wine's server and
 # services (seconds), which neither window's own start-up has to do on Windows.
-# Usage: scripts/bench-windows.sh [runs] [build-dir]   (default 15 runs of each)
+# Then the same windows are measured from outside, as a user sees them: from launching each under
+# Wine to its window's map on the X server, runs alternated, with the Linux build's bench_startup
+# (built here in the Linux build folder, default build).
+# Usage: scripts/bench-windows.sh [runs] [build-dir] [linux-build-dir]   (default 15 runs of each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=x11.sh
@@ -16,7 +19,12 @@ source scripts/x11.sh
 
 runs=${1:-15}
 dir=${2:-build-windows}
+native=${3:-build}
 ./scripts/deps.sh
+if [ ! -f "$native/CMakeCache.txt" ]; then
+    cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release
+fi
+cmake --build "$native" -j2 --target bench_startup
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 fi
@@ -50,5 +58,6 @@ mkdir -p "$WINEPREFIX"  # the server needs the folder; the first program fills i
 size=$(stat -c %s "$dir/passgen.exe")
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 /usr/lib/wine/wine64 "$dir/bench/bench_startup_win32.exe" "$runs" </dev/null
+"$native/bench/bench_startup" --wine "$dir" "$runs" </dev/null
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v size="$size" 'BEGIN { printf "passgen.exe: %d bytes = %.2f MiB (target <= 1.50 MiB)\n", size, size / 1048576 }'

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config python3
     qt6-base-dev qt6-base-dev-tools libx11-dev
-    libsodium-dev libgtest-dev libbenchmark-dev
+    libsodium-dev libgtest-dev libbenchmark-dev libxcb1-dev
     g++-mingw-w64-x86-64 googletest wine64 xvfb xauth fonts-wine
     fonts-liberation2 fonts-dejavu-core desktop-file-utils libc-l10n locales dpkg-dev lintian appstream
     openbox x11-utils xdotool wmctrl xclip qt6-wayland sway wtype wl-clipboard

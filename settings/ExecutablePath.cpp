@@ -1,6 +1,6 @@
 #include "ExecutablePath.h"
 
-#include <iostream>
+#include <cstdio>
 #include <system_error>
 
 std::filesystem::path SettingsPathFor(const std::filesystem::path& executable)
@@ -14,7 +14,7 @@ std::filesystem::path ProgramSettingsPath()
     try {
         return SettingsPathFor(ExecutablePath());
     } catch (const std::system_error& error) {
-        std::cerr << "passgen: cannot tell where the program lives: " << error.what() << '\n';
+        std::fprintf(stderr, "passgen: cannot tell where the program lives: %s\n", error.what());
         return {};
     }
 }

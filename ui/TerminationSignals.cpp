@@ -6,8 +6,8 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -35,8 +35,8 @@ void OnTerminationSignal(int)
 void CloseWindowsOnTerminationSignals()
 {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, wakeUp) != 0) {
-        std::cerr << "passgen: SIGTERM and SIGHUP will end the program without saving: " << std::strerror(errno)
-                  << '\n';
+        std::fprintf(stderr, "passgen: SIGTERM and SIGHUP will end the program without saving: %s\n",
+                     std::strerror(errno));
         return;
     }
     auto* notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, qApp);
