@@ -16,8 +16,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -249,7 +249,8 @@ void KeepServing(QClipboard& clipboard, const QMimeData& offered)
     ::setsid();  // where the program is not a job of a shell's own
     // (tcgetpgrp fails on anything but the terminal of the program's own session.)
     if (::tcgetpgrp(STDERR_FILENO) == ::getpgrp())
-        std::cerr << "passgen: " << ClipboardTexts::StillServing << std::endl;
+        std::fprintf(stderr, "passgen: %.*s\n", static_cast<int>(ClipboardTexts::StillServing.size()),
+                     ClipboardTexts::StillServing.data());
     LetGoOfInherited();
     ServeUntilTaken(clipboard, offered.text());
 }
