@@ -3,12 +3,14 @@
 // program copies. The program runs as people run it: its settings beside it ask for the auto-copy,
 // the keyboard presses the generate button and the window is closed as a user closes it.
 #include "DesktopSession.h"
+#include "MutterSession.h"
 #include "WaylandSession.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include <sys/prctl.h>
@@ -242,18 +244,29 @@ TEST_F(ClipboardOnX11, ThePasswordSelectedIsOfferedMarked)
     Close(window);
 }
 
-class ProgramOnWayland : public ProgramFolderTest {
+enum class TCompositor { Sway, Mutter };
+
+void PrintTo(TCompositor compositor, std::ostream* out)
+{
+    *out << (compositor == TCompositor::Sway ? "sway" : "mutter");
+}
+
+class ProgramOnWayland : public ProgramFolderTest, public ::testing::WithParamInterface<TCompositor> {
 protected:
     void SetUp() override
     {
         if (!UserAvailable())
             GTEST_SKIP() << "running as root, and the system does not let this process become the user nobody "
-                            "(65534); sway refuses to run as root";
-        const std::string missing = TWaylandSession::Missing();
+                            "(65534); Wayland compositors refuse to run as root";
+        const bool sway = GetParam() == TCompositor::Sway;
+        const std::string missing = sway ? TSwaySession::Missing() : TMutterSession::Missing();
         ASSERT_TRUE(missing.empty()) << "missing " << missing << " (scripts/deps.sh installs them)";
         ProgramFolderTest::SetUp();
         for (const auto& path : {Folder(), Folder() / "passgen.INI"}) GiveToUser(path);
-        session_.emplace(base_);
+        if (sway)
+            session_ = std::make_unique<TSwaySession>(base_);
+        else
+            session_ = std::make_unique<TMutterSession>(base_);
         ASSERT_EQ(session_->Failure(), "");
     }
 
@@ -265,49 +278,67 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
+    // sway lists the windows it shows, with their app ids.
     bool WindowShown() const
     {
         return Has(session_->Tool({"swaymsg", "-t", "get_tree"}), "\"app_id\": \"" PASSGEN_APP_ID "\"");
     }
 
-    std::optional<TWaylandSession> session_;
+    std::unique_ptr<TWaylandSession> session_;
     std::optional<TChildProcess> program_;
     std::optional<TChildProcess> copier_;
 };
 
-TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWindow)
+TEST_P(ProgramOnWayland, ShowsNativelyMarksEveryCopyKeepsItsPlaceAndThePasswordOutlivesTheWindow)
 {
     program_.emplace(AsUser({Program()}),
                      TChildProcess::TOptions{session_->Environment({"QT_QPA_PLATFORM=wayland"}), -1,
                                              (base_ / "passgen.log").string()});
-    ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id " PASSGEN_APP_ID;
+    if (GetParam() == TCompositor::Sway) {
+        ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id " PASSGEN_APP_ID;
+    }
 
-    // The virtual keyboard wtype makes comes and goes with each run; the window may not have it in
-    // time for the first key, so Enter is pressed until a password arrives.
+    // The keyboard a test types with comes and goes with each run; the window may not have it in time
+    // for the first key, so Enter is pressed until a password arrives.
     std::string password;
     for (int tries = 0; tries < 20 && password.size() != 10; ++tries) {
-        session_->Tool({"wtype", "-k", "Return"});
-        WaitUntil([&] { return (password = session_->Tool({"wl-paste", "-n"}).value_or("")).size() == 10; }, 1s);
+        session_->Press("Return");
+        WaitUntil([&] { return (password = session_->Paste().value_or("")).size() == 10; }, 1s);
     }
     ASSERT_EQ(password.size(), 10u) << "no password was copied";
-    EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
+    EXPECT_TRUE(Has(session_->Paste(false, true), Mark));
 
-    ASSERT_TRUE(session_->Tool({"swaymsg", "[app_id=" PASSGEN_APP_ID "] kill"}));
-    ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << "the window did not close";
+    // Selected with the keyboard, the password is offered as the selection the middle button pastes.
+    std::optional<std::string> selected;
+    for (int tries = 0; tries < 10 && selected != password; ++tries) {
+        session_->Press("End");
+        session_->Press("Home", "shift");
+        WaitUntil([&] { return (selected = session_->Paste(true)) == password; }, 1s);
+    }
+    EXPECT_EQ(selected, password) << "the selection holds " << selected.value_or("nothing");
+    EXPECT_TRUE(Has(session_->Paste(true, true), Mark)) << session_->Paste(true, true).value_or("");
+
+    session_->CloseWindow();
     ASSERT_TRUE(WaitUntil([&] {
         return Line(SavedSettings(), "cb_Namber").size() > 0 && Line(SavedSettings(), "SpinEdit1").size() > 0;
-    }));
+    })) << "the window did not close";
+    if (GetParam() == TCompositor::Sway) {
+        EXPECT_TRUE(WaitUntil([&] { return !WindowShown(); })) << "the window did not go";
+    }
     EXPECT_EQ(Line(SavedSettings(), "Top"), "Top=200\r\n");
     EXPECT_EQ(Line(SavedSettings(), "Left"), "Left=300\r\n");
 
-    EXPECT_EQ(session_->Tool({"wl-paste", "-n"}), password);
-    EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
+    EXPECT_EQ(session_->Paste(), password);
+    EXPECT_TRUE(Has(session_->Paste(false, true), Mark));
 
-    copier_.emplace(AsUser({"wl-copy", "--foreground", "other"}),
+    copier_.emplace(AsUser(session_->CopyCommand("other")),
                     TChildProcess::TOptions{session_->Environment(), -1, {}, -1});
     EXPECT_TRUE(program_->WaitForEnd(10s)) << "the program still runs after another program copied";
     EXPECT_TRUE(program_->EndedWell());
-    EXPECT_EQ(session_->Tool({"wl-paste", "-n"}), "other");
+    EXPECT_EQ(session_->Paste(), "other");
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositors, ProgramOnWayland, ::testing::Values(TCompositor::Sway, TCompositor::Mutter),
+                         [](const auto& info) { return info.param == TCompositor::Sway ? "sway" : "mutter"; });
 
 }  // namespace
