@@ -76,9 +76,9 @@ bool TPasswordEdit::EditOwnKey(const QKeyEvent& event)
 // The keys after which the line edit offers what is selected, as the line edit moves for them.
 bool TPasswordEdit::SelectOwnKey(const QKeyEvent& event)
 {
-    // In a right-to-left line the arrows go against the text's order, unless the cursor moves as it
-    // is drawn.
-    const bool ahead = layoutDirection() == Qt::LeftToRight;
+    // In right-to-left text (the line edit goes by the text's direction) the arrows go against the
+    // text's order, unless the cursor moves as it is drawn.
+    const bool ahead = !text().isRightToLeft();
     const int right = ahead || cursorMoveStyle() == Qt::VisualMoveStyle ? 1 : -1;
     if (event.matches(QKeySequence::SelectAll)) {
         selectAll();

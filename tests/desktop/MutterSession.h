@@ -119,9 +119,9 @@ public:
 private:
     static std::string Keysym(const std::string& name)
     {
-        static const std::vector<std::pair<std::string, std::string>> symbols{
-            {"Return", "ff0d"}, {"Home", "ff50"}, {"End", "ff57"},
-            {"F4", "ffc1"},     {"shift", "ffe1"}, {"alt", "ffe9"}};
+        static const std::vector<std::pair<std::string, std::string>> symbols{{"Return", "ff0d"}, {"Home", "ff50"},
+                                                                              {"End", "ff57"},    {"F4", "ffc1"},
+                                                                              {"shift", "ffe1"},  {"alt", "ffe9"}};
         for (const auto& [given, symbol] : symbols) {
             if (given == name)
                 return symbol;

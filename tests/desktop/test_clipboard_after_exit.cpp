@@ -295,7 +295,8 @@ TEST_P(ProgramOnWayland, ShowsNativelyMarksEveryCopyKeepsItsPlaceAndThePasswordO
                      TChildProcess::TOptions{session_->Environment({"QT_QPA_PLATFORM=wayland"}), -1,
                                              (base_ / "passgen.log").string()});
     if (GetParam() == TCompositor::Sway) {
-        ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << "no native window with the app id " PASSGEN_APP_ID;
+        ASSERT_TRUE(WaitUntil([&] { return WindowShown(); }))
+            << "no native window with the app id " PASSGEN_APP_ID;
     }
 
     // The keyboard a test types with comes and goes with each run; the window may not have it in time
