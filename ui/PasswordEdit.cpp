@@ -15,8 +15,8 @@ namespace {
 // with the marks, at once, before the event loop runs again. The field makes every copy it knows of
 // itself; this catches what the line edit still copies deep inside its handling of a key the field
 // leaves to it: the selection offered again after a key that changes nothing (Ctrl+Up and Ctrl+Down,
-// its completer's keys). A compositor that takes one offer for each input event keeps the first,
-// unmarked, or (GNOME's) drops both; none keeps the text unmarked.
+// its completer's keys). sway and KWin keep the later, marked offer; GNOME's, which takes one offer
+// for each input event, keeps neither. None keeps the text unmarked.
 class TMarkingCopies {
 public:
     TMarkingCopies() : connection_(QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &Mark)) {}
