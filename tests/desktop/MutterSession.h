@@ -35,12 +35,18 @@ time.sleep(0.1)
 call(session, "Stop")
 )py";
 
+// The system's Python, for which python3-gi is installed, whatever Python comes first on the PATH.
+constexpr const char* SystemPython = "/usr/bin/python3";
+
 class TMutterSession : public TWaylandSession {
 public:
     // The tools a session and its tests need.
     static std::string Missing()
     {
-        return MissingTools({"mutter", "dbus-daemon", "python3", "Xwayland", "xclip", "setpriv"});
+        std::string missing = MissingTools({"mutter", "dbus-daemon", "Xwayland", "xclip", "setpriv"});
+        if (missing.empty() && !Output({SystemPython, "-c", "import gi"}))
+            missing = "python3-gi";
+        return missing;
     }
 
     // Makes the session in `folder`, which must exist.
@@ -93,11 +99,11 @@ public:
     {
         const std::string symbol = Keysym(key);
         if (modifier.empty()) {
-            Tool({"python3", "-c", RemoteKeysScript, symbol});
+            Tool({SystemPython, "-c", RemoteKeysScript, symbol});
             return;
         }
         const std::string held = Keysym(modifier);
-        Tool({"python3", "-c", RemoteKeysScript, "+" + held, symbol, "-" + held});
+        Tool({SystemPython, "-c", RemoteKeysScript, "+" + held, symbol, "-" + held});
     }
 
     std::optional<std::string> Paste(bool primary = false, bool types = false) const override
