@@ -71,7 +71,6 @@ void TMainForm::FormCreate()
     }
     view_.PlaceWindow(position_);
     place_ = TUserPlace(position_);
-    place_.Placed(view_.WindowPosition());
     placed_ = true;
     loaded_ = ConfigValues(options_, *this);
     try {

@@ -31,6 +31,12 @@ class TMainForm final : private TOptionsObserver, private TWindowPlacement {
 public:
     // How long after a change the settings are saved: the clicks of a burst share one save.
     static constexpr std::chrono::milliseconds SaveDelay{1000};
+    // How long after the window is first shown the window system has placed it. A window manager or
+    // compositor may move a window as it shows it: to fit its frame or the screen, or to the middle
+    // of the screen (sway does so with an X11 window only once the window has drawn itself, so after
+    // it is shown). It has done so within this time; a move then is the window system's, not the
+    // user's.
+    static constexpr std::chrono::milliseconds SettleDelay{500};
 
     // Mirrors the designed state (every box unchecked and enabled, length 10) into the view.
     TMainForm(TMainView& view, TSettingsFiles settingsFiles,
@@ -55,7 +61,8 @@ public:
     void BitBtn1Click();
     // The about command.
     void Label2Click();
-    // The window is on the screen for the first time, where the window system put it.
+    // The window has been on the screen for SettleDelay since it was first shown: it stands where the
+    // window system put it.
     void WindowShown();
 
     // The user clicked a box (mouse or Space), which now shows `checked`.

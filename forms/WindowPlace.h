@@ -20,22 +20,22 @@ struct TRect {
 TPoint WholePlace(TRect frame, std::span<const TRect> workAreas);
 
 // Whose the window's place is. The window is asked to stand where the settings say, and the window
-// system puts it where it will: there, or where a window manager or compositor chose instead. Only a
-// move after that is the user's; until then the settings keep, to the byte, the place they read.
+// system puts it where it will: there, or where a window manager or compositor chose instead, as it
+// shows the window or soon after. Only a move after that is the user's; until then, a close
+// included, the settings keep, to the byte, the place they read.
 class TUserPlace {
 public:
     explicit TUserPlace(TPoint read) : read_(read) {}
 
-    // Where the window stands once the program has placed it; nothing where the platform cannot tell.
-    void Placed(std::optional<TPoint> standing) { settled_ = standing; }
-    // Where the window stands when it is first on the screen, placed by the window system. Later
-    // reports (the window shown again) change nothing: by then a move may be the user's.
+    // Where the window stands once the window system has placed it (TMainForm::SettleDelay after it
+    // was first shown); nothing where the platform cannot tell. Later reports (the window shown
+    // again) change nothing: by then a move may be the user's.
     void Shown(std::optional<TPoint> standing);
     // The place the settings keep, the window standing at `standing` now.
     TPoint Kept(std::optional<TPoint> standing) const;
 
 private:
     TPoint read_;
-    std::optional<TPoint> settled_;  // where the window stood before the user could move it
+    std::optional<TPoint> settled_;  // where the window system put the window
     bool shown_ = false;
 };

@@ -11,6 +11,7 @@ packages=(
     g++-mingw-w64-x86-64 googletest wine64 xvfb xauth fonts-wine
     fonts-liberation2 fonts-dejavu-core desktop-file-utils libc-l10n locales dpkg-dev lintian appstream
     openbox x11-utils xdotool wmctrl xclip qt6-wayland sway wtype wl-clipboard
+    mutter xwayland dbus-daemon python3-gi gir1.2-glib-2.0
     "$@"
 )
 

@@ -12,10 +12,11 @@
 namespace {
 
 // While it lives, whatever the line edit puts on the clipboard or the selection is put there again
-// with the marks, at once. Qt tells of a change of its own as it makes it, before the event loop
-// runs again, so no other program is ever served the unmarked text. The line edit copies to the
-// selection, and on X11 also deletes to the clipboard (Ctrl+K, Ctrl+U), from deep inside its
-// handling of keys and mouse releases, where no override reaches.
+// with the marks, at once, before the event loop runs again. The field makes every copy it knows of
+// itself; this catches what the line edit still copies deep inside its handling of a key the field
+// leaves to it: the selection offered again after a key that changes nothing (Ctrl+Up and Ctrl+Down,
+// its completer's keys). sway and KWin keep the later, marked offer; GNOME's, which takes one offer
+// for each input event, keeps neither. None keeps the text unmarked.
 class TMarkingCopies {
 public:
     TMarkingCopies() : connection_(QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &Mark)) {}
@@ -38,22 +39,86 @@ private:
 
 void TPasswordEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy)) {
-        CopyMarked();
-    } else if (event->matches(QKeySequence::Cut)) {
-        CutMarked();
+    if (EditOwnKey(*event)) {
+        event->accept();
+    } else if (SelectOwnKey(*event)) {
+        OfferSelection();
+        event->accept();
     } else {
         const TMarkingCopies marking;
         QLineEdit::keyPressEvent(event);
-        return;
     }
-    event->accept();
 }
 
+// The keys with which the line edit copies to the clipboard, made here with the marks.
+bool TPasswordEdit::EditOwnKey(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Copy)) {
+        CopyMarked();
+    } else if (event.matches(QKeySequence::Cut)) {
+        CutMarked();
+    } else if (event.matches(QKeySequence::DeleteEndOfLine)) {
+        if (!isReadOnly()) {
+            setSelection(cursorPosition(), static_cast<int>(text().size()) - cursorPosition());
+            CutMarked();
+        }
+    } else if (event.matches(QKeySequence::DeleteCompleteLine)) {
+        if (!isReadOnly()) {
+            setSelection(0, static_cast<int>(text().size()));
+            CutMarked();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The keys after which the line edit offers what is selected, as the line edit moves for them.
+bool TPasswordEdit::SelectOwnKey(const QKeyEvent& event)
+{
+    // In right-to-left text (the line edit goes by the text's direction) the arrows go against the
+    // text's order, unless the cursor moves as it is drawn.
+    const bool ahead = !text().isRightToLeft();
+    const int right = ahead || cursorMoveStyle() == Qt::VisualMoveStyle ? 1 : -1;
+    if (event.matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event.matches(QKeySequence::SelectStartOfLine) || event.matches(QKeySequence::SelectStartOfBlock)) {
+        home(true);
+    } else if (event.matches(QKeySequence::SelectEndOfLine) || event.matches(QKeySequence::SelectEndOfBlock)) {
+        end(true);
+    } else if (event.matches(QKeySequence::SelectNextChar)) {
+        cursorForward(true, right);
+    } else if (event.matches(QKeySequence::SelectPreviousChar)) {
+        cursorForward(true, -right);
+    } else if (event.matches(QKeySequence::SelectNextWord)) {
+        ahead ? cursorWordForward(true) : cursorWordBackward(true);
+    } else if (event.matches(QKeySequence::SelectPreviousWord)) {
+        ahead ? cursorWordBackward(true) : cursorWordForward(true);
+    } else if (event.matches(QKeySequence::Undo)) {
+        if (!isReadOnly())
+            undo();
+    } else if (event.matches(QKeySequence::Redo)) {
+        if (!isReadOnly())
+            redo();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Released with the left button, the line edit offers its selection, unmarked. Handed the release
+// as one of no button, it does all else it does on a release (the input method's part); the field
+// offers the selection itself, marked.
 void TPasswordEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    const TMarkingCopies marking;
-    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    QMouseEvent released(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
+                         Qt::NoButton, event->buttons(), event->modifiers(), event->pointingDevice());
+    QLineEdit::mouseReleaseEvent(&released);
+    OfferSelection();
 }
 
 // The standard menu, with its Copy and Cut copying through the marks. They are known by their
@@ -81,6 +146,12 @@ void TPasswordEdit::CopyMarked()
 {
     if (hasSelectedText())
         CopySecretToClipboard(selectedText());
+}
+
+void TPasswordEdit::OfferSelection()
+{
+    if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
+        CopySecretToClipboard(selectedText(), QClipboard::Selection);
 }
 
 void TPasswordEdit::CutMarked()

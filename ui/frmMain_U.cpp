@@ -95,7 +95,7 @@ void TfrmMain::Setup(TRandomSourceFactory randomSource)
     // which closes the window.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TfrmMain::CommitData);
     FormCreate();
-    // The first exposure tells where the window system really put the window.
+    // The first exposure starts the wait for the window system's own moves.
     winId();
     windowHandle()->installEventFilter(this);
 }
@@ -115,8 +115,10 @@ void TfrmMain::BindBoxes()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
-        form_->WindowShown();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(TMainForm::SettleDelay, this, [this] { form_->WindowShown(); });
+    }
     if (event->type() == QEvent::FocusOut) {
         // Focus moving to another window (a message box, another program) does not leave the box
         // within this window.

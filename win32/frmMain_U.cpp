@@ -26,12 +26,11 @@ constexpr UINT WM_BOXEXIT = WM_APP + 1;
 constexpr UINT WM_OPENABOUT = WM_APP + 2;
 // The timer that saves the settings shortly after a change.
 constexpr UINT_PTR SaveTimer = 1;
-// The timer that tells the window's place once the window system has settled it. Windows leaves a
-// window where it is shown, but a window manager (one frames Wine's windows on Linux) may move it
-// as it first shows it: to fit its own frame, or the screen when the window is wider. It has done
-// so within this time, and a move then is the window system's, not the user's.
+// The timer that tells the window's place once the window system has settled it
+// (TMainForm::SettleDelay). Windows leaves a window where it is shown, but a window manager (one
+// frames Wine's windows on Linux) may move it as it first shows it: to fit its own frame, or the
+// screen when the window is wider.
 constexpr UINT_PTR ShownTimer = 2;
-constexpr UINT SettleTime = 500;
 
 constexpr const TControlRow& Length = FindControl(frmMain_U_Form::Form, "SpinEdit1");
 static_assert(Length.minimum == MinLength && Length.maximum == MaxLength && Length.value == DefaultLength,
@@ -167,7 +166,7 @@ std::optional<LRESULT> TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPAR
         case WM_OPENABOUT: form_->Label2Click(); return 0;
         case WM_SHOWWINDOW:
             if (wParam)
-                SetTimer(Handle(), ShownTimer, SettleTime, nullptr);
+                SetTimer(Handle(), ShownTimer, static_cast<UINT>(TMainForm::SettleDelay.count()), nullptr);
             return std::nullopt;
         case WM_TIMER:
             if (wParam == ShownTimer) {

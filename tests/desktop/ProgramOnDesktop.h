@@ -47,6 +47,15 @@ inline std::string Content(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A whole settings file, as the program writes it: a close that keeps every value keeps every byte.
+inline std::string StoredAt(int top, int left)
+{
+    return "[Form]\r\nTop=" + std::to_string(top) + "\r\nLeft=" + std::to_string(left) +
+           "\r\n[Checked]\r\nSpinEdit1=12\r\ncb_Namber=1\r\ncb_LatinAlf=1\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\n"
+           "cb_RusAlf=0\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\ncb_AUtoCopyToClip=0\r\n[Enabled]\r\ncb_PropLat=1\r\n"
+           "cb_StrochLat=1\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\n";
+}
+
 // A fresh folder in /tmp for one test, holding a copy of the program and a runtime folder only this
 // user may enter; removed with all it holds when the test is done.
 class TProgramFolder {

@@ -4,12 +4,14 @@
 // the keyboard presses the generate button and the window is closed as a user closes it.
 #include "ClipboardTexts.h"
 #include "DesktopSession.h"
+#include "MutterSession.h"
 #include "WaylandSession.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include <sched.h>
@@ -337,18 +339,31 @@ TEST_F(ClipboardOnX11, TheKeeperServesTheDisplayTheProgramIsOn)
         << "the other display's clipboard changed";
 }
 
-class ProgramOnWayland : public ProgramFolderTest {
+enum class TCompositor { Sway, Mutter };
+
+void PrintTo(TCompositor compositor, std::ostream* out)
+{
+    *out << (compositor == TCompositor::Sway ? "sway" : "mutter");
+}
+
+// The program on a headless Wayland compositor of its own, natively, as the user nobody.
+class WaylandProgramTest : public ProgramFolderTest {
 protected:
+    virtual TCompositor Compositor() const = 0;
     void SetUp() override
     {
         if (!UserAvailable())
             GTEST_SKIP() << "running as root, and the system does not let this process become the user nobody "
-                            "(65534); sway refuses to run as root";
-        const std::string missing = TWaylandSession::Missing();
+                            "(65534); Wayland compositors refuse to run as root";
+        const bool sway = Compositor() == TCompositor::Sway;
+        const std::string missing = sway ? TSwaySession::Missing() : TMutterSession::Missing();
         ASSERT_TRUE(missing.empty()) << "missing " << missing << " (scripts/deps.sh installs them)";
         ProgramFolderTest::SetUp();
         for (const auto& path : {Folder(), Folder() / "passgen.INI"}) GiveToUser(path);
-        session_.emplace(base_);
+        if (sway)
+            session_ = std::make_unique<TSwaySession>(base_);
+        else
+            session_ = std::make_unique<TMutterSession>(base_);
         ASSERT_EQ(session_->Failure(), "");
     }
 
@@ -360,13 +375,14 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
+    // sway lists the windows it shows, with their app ids.
     bool WindowShown() const
     {
         return Has(session_->Tool({"swaymsg", "-t", "get_tree"}), "\"app_id\": \"" PASSGEN_APP_ID "\"");
     }
 
     // Starts the program by `command` (empty: the program in its folder, as the user), its errors to
-    // `errors` (empty: the log file), and waits for its window.
+    // `errors` (empty: the log file), and on sway, which lists its windows, waits for its window.
     // Qt's EGL client buffers are left out (the windows draw into shared memory either way): Mesa's
     // driver keeps a block that LeakSanitizer reports at every exit of the sanitizer build, from a
     // library unloaded by then, which no suppression can name.
@@ -376,70 +392,93 @@ protected:
             session_->Environment({"QT_QPA_PLATFORM=wayland", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
         program_.emplace(command.empty() ? AsUser({Program()}) : std::move(command),
                          TChildProcess::TOptions{environment, -1, errors.empty() ? Log() : errors});
-        ASSERT_TRUE(WaitUntil([&] { return WindowShown(); }))
-            << "no native window with the app id " PASSGEN_APP_ID;
+        if (Compositor() == TCompositor::Sway) {
+            ASSERT_TRUE(WaitUntil([&] { return WindowShown(); }))
+                << "no native window with the app id " PASSGEN_APP_ID;
+        }
     }
 
-    // Presses Enter in the window until the auto-copy gives a password; the password.
+    // Presses Enter in the window until the auto-copy gives a password; the password. The keyboard a
+    // test types with comes and goes with each run, and the window may not have it in time for the
+    // first key.
     std::string Generate() const
     {
-        // The virtual keyboard wtype makes comes with each run, and its keys count only once the
-        // window has its key map: wtype waits a little before the key, and Enter is pressed again
-        // until a password arrives.
         std::string password;
         for (int tries = 0; tries < 20 && password.size() != 10; ++tries) {
-            session_->Tool({"wtype", "-s", "200", "-k", "Return"});
-            WaitUntil(
-                [&] {
-                    return (password = session_->Tool({"wl-paste", "-n"}).value_or("")).size() == 10;
-                },
-                1s);
+            session_->Press("Return");
+            WaitUntil([&] { return (password = session_->Paste().value_or("")).size() == 10; }, 1s);
         }
         EXPECT_EQ(password.size(), 10u) << "no password was copied";
         return password;
     }
 
-    // Closes the window as the compositor's own close does and waits until it has gone.
+    // Closes the window as the compositor's own close does; on sway, waits until it has gone.
     void Close() const
     {
-        ASSERT_TRUE(session_->Tool({"swaymsg", "[app_id=" PASSGEN_APP_ID "] kill"}));
-        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << "the window did not close";
+        session_->CloseWindow();
+        if (Compositor() == TCompositor::Sway) {
+            EXPECT_TRUE(WaitUntil([&] { return !WindowShown(); })) << "the window did not go";
+        }
     }
 
-    // Another program copies: wl-copy, which stays to serve it until the test ends.
+    // Another program copies, and stays to serve it until the test ends.
     void AnotherProgramCopies()
     {
-        copier_.emplace(AsUser({"wl-copy", "--foreground", "other"}),
+        copier_.emplace(AsUser(session_->CopyCommand("other")),
                         TChildProcess::TOptions{session_->Environment(), -1, {}, -1});
     }
 
     std::string Log() const { return (base_ / "passgen.log").string(); }
 
-    std::optional<TWaylandSession> session_;
+    std::unique_ptr<TWaylandSession> session_;
     std::optional<TChildProcess> program_;
     std::optional<TChildProcess> copier_;
 };
 
-TEST_F(ProgramOnWayland, ShowsNativelyKeepsItsPlaceAndThePasswordOutlivesTheWindow)
+class ProgramOnWayland : public WaylandProgramTest, public ::testing::WithParamInterface<TCompositor> {
+protected:
+    TCompositor Compositor() const override { return GetParam(); }
+};
+
+// The process that stays to serve the password after the close, on sway: what it tells its
+// terminal, and what it lets go of. (GNOME keeps its own copy of what a program ended by Ctrl+C
+// served, so the clipboard could not be seen to empty there.)
+class ProgramOnSway : public WaylandProgramTest {
+protected:
+    TCompositor Compositor() const override { return TCompositor::Sway; }
+};
+
+TEST_P(ProgramOnWayland, ShowsNativelyMarksEveryCopyKeepsItsPlaceAndThePasswordOutlivesTheWindow)
 {
     Start();
     const std::string password = Generate();
-    EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
+    ASSERT_EQ(password.size(), 10u);
+    EXPECT_TRUE(Has(session_->Paste(false, true), Mark));
+
+    // Selected with the keyboard, the password is offered as the selection the middle button pastes.
+    std::optional<std::string> selected;
+    for (int tries = 0; tries < 10 && selected != password; ++tries) {
+        session_->Press("End");
+        session_->Press("Home", "shift");
+        WaitUntil([&] { return (selected = session_->Paste(true)) == password; }, 1s);
+    }
+    EXPECT_EQ(selected, password) << "the selection holds " << selected.value_or("nothing");
+    EXPECT_TRUE(Has(session_->Paste(true, true), Mark)) << session_->Paste(true, true).value_or("");
 
     Close();
     ASSERT_TRUE(WaitUntil([&] {
         return Line(SavedSettings(), "cb_Namber").size() > 0 && Line(SavedSettings(), "SpinEdit1").size() > 0;
-    }));
+    })) << "the window did not close";
     EXPECT_EQ(Line(SavedSettings(), "Top"), "Top=200\r\n");
     EXPECT_EQ(Line(SavedSettings(), "Left"), "Left=300\r\n");
 
-    EXPECT_EQ(session_->Tool({"wl-paste", "-n"}), password);
-    EXPECT_TRUE(Has(session_->Tool({"wl-paste", "--list-types"}), Mark));
+    EXPECT_EQ(session_->Paste(), password);
+    EXPECT_TRUE(Has(session_->Paste(false, true), Mark));
 
     AnotherProgramCopies();
     EXPECT_TRUE(program_->WaitForEnd(10s)) << "the program still runs after another program copied";
     EXPECT_TRUE(program_->EndedWell());
-    EXPECT_EQ(session_->Tool({"wl-paste", "-n"}), "other");
+    EXPECT_EQ(session_->Paste(), "other");
     // Its errors went to a file, not a terminal: nothing to tell.
     EXPECT_EQ(Content(Log()).find(ClipboardTexts::StillServing), std::string::npos);
 }
@@ -498,7 +537,7 @@ private:
 // Started from a terminal, the program's process stays after the window has closed, to serve the
 // password, and the shell's prompt waits for it: the program says why on the terminal, and that
 // Ctrl+C removes the password, which it does.
-TEST_F(ProgramOnWayland, TellsTheTerminalItStaysAndCtrlCRemovesThePassword)
+TEST_F(ProgramOnSway, TellsTheTerminalItStaysAndCtrlCRemovesThePassword)
 {
     TTerminal terminal;
     ASSERT_FALSE(terminal.Path().empty()) << "no terminal: " << std::strerror(errno);
@@ -515,12 +554,12 @@ TEST_F(ProgramOnWayland, TellsTheTerminalItStaysAndCtrlCRemovesThePassword)
     ASSERT_TRUE(program_->Running());
     terminal.Type("\x03");
     EXPECT_TRUE(program_->WaitForEnd(10s)) << "Ctrl+C did not end the program";
-    EXPECT_FALSE(session_->Tool({"wl-paste", "-n"})) << "the password stayed on the clipboard";
+    EXPECT_FALSE(session_->Paste()) << "the password stayed on the clipboard";
 }
 
 // Started in the background from a terminal (`passgen &`), the program leaves the prompt free and
 // Ctrl+C typed there would not reach it: nothing to tell.
-TEST_F(ProgramOnWayland, TellsTheTerminalNothingWhenStartedInTheBackground)
+TEST_F(ProgramOnSway, TellsTheTerminalNothingWhenStartedInTheBackground)
 {
     TTerminal terminal;
     ASSERT_FALSE(terminal.Path().empty()) << "no terminal: " << std::strerror(errno);
@@ -538,7 +577,7 @@ TEST_F(ProgramOnWayland, TellsTheTerminalNothingWhenStartedInTheBackground)
 // Started in a folder on a removable medium, with a descriptor left open there, the process that
 // stays to serve the password lets go of both: the medium unmounts while the password stays. (Its
 // executable it cannot leave: the program here lives elsewhere.)
-TEST_F(ProgramOnWayland, TheProcessThatStaysKeepsNoMediumBusy)
+TEST_F(ProgramOnSway, TheProcessThatStaysKeepsNoMediumBusy)
 {
     TMedium medium(base_ / "medium");
     if (!medium.Failure().empty())
@@ -554,7 +593,10 @@ TEST_F(ProgramOnWayland, TheProcessThatStaysKeepsNoMediumBusy)
     int unmounted = 0;
     EXPECT_TRUE(WaitUntil([&] { return (unmounted = medium.Unmount()) == 0; }, 5s)) << std::strerror(unmounted);
     EXPECT_TRUE(program_->Running());
-    EXPECT_TRUE(session_->Tool({"wl-paste", "-n"}) == password) << "the password did not stay";
+    EXPECT_TRUE(session_->Paste() == password) << "the password did not stay";
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositors, ProgramOnWayland, ::testing::Values(TCompositor::Sway, TCompositor::Mutter),
+                         [](const auto& info) { return info.param == TCompositor::Sway ? "sway" : "mutter"; });
 
 }  // namespace

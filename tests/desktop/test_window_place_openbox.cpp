@@ -8,21 +8,13 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
 using namespace desktop;
 
 using WindowPlaceUnderOpenboxTest = ProgramOnDesktopTest;
-
-// A whole file, as the program writes it: a close that keeps every value keeps every byte.
-std::string StoredAt(int top, int left)
-{
-    return "[Form]\r\nTop=" + std::to_string(top) + "\r\nLeft=" + std::to_string(left) +
-           "\r\n[Checked]\r\nSpinEdit1=12\r\ncb_Namber=1\r\ncb_LatinAlf=1\r\ncb_PropLat=1\r\ncb_StrochLat=1\r\n"
-           "cb_RusAlf=0\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\ncb_AUtoCopyToClip=0\r\n[Enabled]\r\ncb_PropLat=1\r\n"
-           "cb_StrochLat=1\r\ncb_PropRus=0\r\ncb_StrochRus=0\r\n";
-}
 
 const std::string Stored = StoredAt(200, 300);
 
@@ -46,6 +38,9 @@ TEST_F(WindowPlaceUnderOpenboxTest, AWindowTheUserMovedSavesWhereItWasMoved)
     std::ofstream(Settings(), std::ios::binary) << Stored;
     const std::string window = Start();
     ASSERT_FALSE(window.empty());
+    // A user moves the window once the window system has placed it: the program takes its place
+    // then as the window system's, half a second after showing it.
+    std::this_thread::sleep_for(700ms);
     session_->Tool({"xdotool", "windowmove", "--sync", window, "500", "400"});
     TFramePlace moved;
     ASSERT_TRUE(WaitUntil([&] {

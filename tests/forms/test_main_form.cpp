@@ -235,6 +235,7 @@ TEST_F(MainFormTest, AboutCommandOpensTheAboutWindow)
 TEST_F(MainFormTest, CloseSavesOnceWithTheTypedLengthAndTheWindowsPlace)
 {
     Create();
+    form->WindowShown();  // placed by the window system, then moved by the user
     view.position = TPoint{200, 120};
     view.lengthText = u"70";
     form->FormClose();
@@ -253,6 +254,7 @@ TEST_F(MainFormTest, CloseSavesOnceWithTheTypedLengthAndTheWindowsPlace)
 TEST_F(MainFormTest, ASavePointSavesAndOnlyAChangeIsWrittenAgain)
 {
     Create();
+    form->WindowShown();  // placed by the window system, then moved by the user
     view.position = TPoint{200, 120};
     view.lengthText = u"70";
     int asked = 0;
@@ -367,6 +369,7 @@ void TypeLength(TMainForm& form, TRecordingView& view)
 
 void MoveWindow(TMainForm& form, TRecordingView& view)
 {
+    form.WindowShown();
     view.position = TPoint{200, 120};
     form.WindowMoved();
 }
@@ -510,6 +513,21 @@ TEST_F(MainFormTest, AnUnknownPositionSavesTheLoadedOne)
     Create();
     form->FormClose();
     EXPECT_NE(ReadSettings().find("Top=300\r\nLeft=-20\r\n"), std::string::npos) << ReadSettings();
+}
+
+// The window system may move the window as it shows it or soon after (sway centres an X11 window
+// once it has drawn itself): until the window has settled, no move is the user's, a close's
+// included.
+TEST_F(MainFormTest, AMoveBeforeTheWindowSettledIsTheWindowSystems)
+{
+    WriteSettings("[Form]\r\nTop=200\r\nLeft=300\r\n");
+    view.position = TPoint{300, 200};
+    Create();
+    view.position = TPoint{377, 252};
+    form->WindowMoved();
+    form->SaveTimerFired();
+    form->FormClose();
+    EXPECT_NE(ReadSettings().find("[Form]\r\nTop=200\r\nLeft=300\r\n"), std::string::npos) << ReadSettings();
 }
 
 // The place is the user's only once the user has moved the window. Asked to stand at the place

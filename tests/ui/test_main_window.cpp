@@ -261,6 +261,8 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
     spin->setFocus();
     QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(spin, QStringLiteral("99"));  // still typed when the window closes
+    // The user moves the window once the window system has placed it.
+    QTest::qWait(static_cast<int>(TMainForm::SettleDelay.count()) + 100);
     window->move(210, 160);
     ASSERT_TRUE(window->close());
 

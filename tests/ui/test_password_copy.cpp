@@ -1,6 +1,7 @@
 // Whatever way the user copies the password out of its field, the clipboard gets it with the
 // secret marks, as the auto-copy puts it there.
 #include "MainWindowFixture.h"
+#include "PasswordEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QMimeData>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -89,5 +91,54 @@ INSTANTIATE_TEST_SUITE_P(
         TCopyWay{"MenuCopy", [](QLineEdit& edit) { PickFromContextMenu(edit, QLineEdit::tr("&Copy")); }, false},
         TCopyWay{"MenuCut", [](QLineEdit& edit) { PickFromContextMenu(edit, QLineEdit::tr("Cu&t")); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The keys after which a line edit offers its selection the field makes itself, with the line
+// edit's own moves: each leaves the text, the cursor and the selection as a line edit's own handling
+// does, in left-to-right text and right-to-left text, in a window laid out either way.
+TEST(PasswordFieldKeys, MoveAndSelectAsALineEditDoes)
+{
+    struct TPress {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers control = Qt::ControlModifier;
+    const std::vector<std::vector<TPress>> sequences{
+        {{Qt::Key_Left, shift}},
+        {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}},
+        {{Qt::Key_Home, shift}},
+        {{Qt::Key_End, shift}},
+        {{Qt::Key_Left, control | shift}},
+        {{Qt::Key_Right, control | shift}, {Qt::Key_Left, shift}},
+        {{Qt::Key_A, control}},
+        {{Qt::Key_Home, shift}, {Qt::Key_Backspace, {}}, {Qt::Key_Z, control}},
+        {{Qt::Key_Home, shift}, {Qt::Key_Backspace, {}}, {Qt::Key_Z, control}, {Qt::Key_Z, control | shift}},
+        {{Qt::Key_K, control}},
+        {{Qt::Key_U, control}},
+    };
+    const QString texts[] = {QStringLiteral("abc def-ghi"), QStringLiteral("אבג דהו-זחט")};
+    for (const QString& text : texts) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            for (std::size_t index = 0; index < sequences.size(); ++index) {
+                SCOPED_TRACE(text.toStdString() +
+                             (direction == Qt::LeftToRight ? ", window left to right, keys "
+                                                           : ", window right to left, keys ") +
+                             std::to_string(index));
+                QLineEdit plain;
+                TPasswordEdit field;
+                for (QLineEdit* edit : {&plain, static_cast<QLineEdit*>(&field)}) {
+                    edit->setLayoutDirection(direction);
+                    edit->setText(text);
+                    edit->setCursorPosition(5);
+                    for (const TPress& press : sequences[index]) QTest::keyClick(edit, press.key, press.modifiers);
+                }
+                EXPECT_EQ(field.text(), plain.text());
+                EXPECT_EQ(field.cursorPosition(), plain.cursorPosition());
+                EXPECT_EQ(field.selectionStart(), plain.selectionStart());
+                EXPECT_EQ(field.selectedText(), plain.selectedText());
+            }
+        }
+    }
+}
 
 }  // namespace

@@ -72,8 +72,15 @@ TEST_F(MainWindow, ThePlaceSavedIsTheUsersOnlyOnceTheUserMovedTheWindow)
         SCOPED_TRACE(c.name);
         WriteSettings("[Form]\r\nTop=-100000\r\nLeft=50\r\n");
         Open();
-        if (c.moved)
+        if (c.moved) {
+            // A user moves the window once the window system has placed it.
+            const ULONGLONG settled = GetTickCount64() + TMainForm::SettleDelay.count() + 200;
+            while (GetTickCount64() < settled) {
+                Pump(Handle());
+                Sleep(20);
+            }
             SetWindowPos(Handle(), nullptr, 230, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         SendMessageW(Handle(), WM_CLOSE, 0, 0);
         MSG quit;
         PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
