@@ -50,6 +50,9 @@ trap cleanup EXIT
 
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The root a mount point of its own, as a machine's "/" is: the tests that mount a medium in a
+# private mount namespace make "/" private there first, which a plain folder cannot be made.
+mount --bind "$root" "$root" && mounted+=("$root")
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")
 mount -t sysfs sysfs "$root/sys" && mounted+=("$root/sys")
 mount --bind /dev "$root/dev" && mounted+=("$root/dev")
