@@ -2,6 +2,7 @@
 // ui/frmMain_U.ui, with the program's own widget classes replaced by the Qt classes they extend
 // (bench/plain_form.py, at build time), and the designed face resolved as the program resolves it.
 // No settings, no logic, no pictures: no window showing these controls can start faster.
+#include "DesignedFace.h"
 #include "bench_startup_probe.h"
 #include "ui_frmMain_plain.h"
 
@@ -10,8 +11,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    SubstituteDesignedFace();
     QWidget window;
     Ui::TfrmMain form;
     form.setupUi(&window);

@@ -2,6 +2,7 @@
 // shows every caption the main window shows when it opens, as plain labels in the same two faces
 // (the designed "MS Sans Serif" at 8 pt, bold and regular, resolved to the same installed family
 // as the program resolves it). No window showing this text can start faster than this one.
+#include "DesignedFace.h"
 #include "bench_startup_probe.h"
 
 #include <QApplication>
@@ -40,8 +41,7 @@ constexpr TCaption Captions[] = {
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    SubstituteDesignedFace();
     QWidget window;
     window.setWindowTitle(QStringLiteral("Генератор паролей"));
     window.setFixedSize(526, 296);

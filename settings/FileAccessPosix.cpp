@@ -1,5 +1,4 @@
 #include "FileAccess.h"
-#include "Patience.h"
 #include "WriteInPlace.h"
 
 #include <algorithm>
@@ -241,7 +240,7 @@ bool TFileIo::Flush(TNativeFile fd)
 }
 
 // An exclusive flock: any process that may open the file, for reading alone too, can take it and
-// keep it, so it is waited for only a moment (OverwriteInPlace).
+// keep it, so it is waited for only a moment (AwaitTurn).
 bool TFileIo::TakeTurn(TNativeFile fd)
 {
     return Lock(fd, LOCK_EX | LOCK_NB) || errno != EWOULDBLOCK;
@@ -396,9 +395,7 @@ TSystemError LastSystemError()
 namespace {
 
 // Where the folder takes no new file, the file's own bytes are rewritten. The turn keeps two copies
-// of the program closing at once from writing into it together. Anyone who may read the file can
-// hold the lock the turn is, for as long as they like (a backup or sync tool, another user), so the
-// wait for it is as short as any other, and a program told to end does not wait at all.
+// of the program closing at once from writing into it together.
 void OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes, TFileIo& io)
 {
     const TDescriptor fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -409,8 +406,7 @@ void OverwriteInPlace(const std::filesystem::path& file, std::string_view bytes,
         Fail("cannot inspect", file);
     if (!S_ISREG(info.st_mode))
         RefuseNonRegular(file, info.st_mode);
-    if (!Patiently([&] { return io.TakeTurn(fd.Get()); }, [] { return true; }))
-        throw TFileError("cannot take the turn to write in place", file, TFileCause::HeldByAnotherProgram);
+    AwaitTurn(fd.Get(), file, io);
     WriteInPlace(fd.Get(), file, bytes, io);
 }
 

@@ -294,8 +294,7 @@ class TInPlaceTurn {
 public:
     TInPlaceTurn(HANDLE file, const std::filesystem::path& path, TFileIo& io) : file_(file)
     {
-        if (!Patiently([&] { return io.TakeTurn(file); }, [] { return true; }))
-            throw TFileError("cannot take the turn to write in place", path, TFileCause::HeldByAnotherProgram);
+        AwaitTurn(file, path, io);
     }
     TInPlaceTurn(const TInPlaceTurn&) = delete;
     TInPlaceTurn& operator=(const TInPlaceTurn&) = delete;

@@ -1,5 +1,7 @@
 #include "WriteInPlace.h"
 
+#include "Patience.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -27,4 +29,10 @@ void WriteInPlace(TNativeFile file, const std::filesystem::path& path, std::stri
         io.Flush(file))
         throw TFileError("cannot write in place (the old bytes put back)", path, error);
     throw TFileError("cannot write in place nor put the old bytes back", path, error, TFileLeft::MaybeDamaged);
+}
+
+void AwaitTurn(TNativeFile file, const std::filesystem::path& path, TFileIo& io)
+{
+    if (!Patiently([&] { return io.TakeTurn(file); }, [] { return true; }))
+        throw TFileError("cannot take the turn to write in place", path, TFileCause::HeldByAnotherProgram);
 }

@@ -13,6 +13,13 @@
 // process killed or a machine stopped during the one write leaves a mix.
 void WriteInPlace(TNativeFile file, const std::filesystem::path& path, std::string_view bytes, TFileIo& io);
 
+// Waits, as long as the program waits for anything another program holds, for the turn to write
+// `file` in place (TFileIo::TakeTurn); `path` names it in errors. Throws with the held cause when
+// another process keeps the turn throughout. Anyone who may open the file can hold it, for as long
+// as they like (a backup or sync tool, another user), so the wait is as short as any other, and a
+// program told to end does not wait at all.
+void AwaitTurn(TNativeFile file, const std::filesystem::path& path, TFileIo& io);
+
 // The steps WriteInPlace takes, as each system does them; each leaves the system's error set when
 // it fails.
 bool SetFileLength(TNativeFile file, std::uintmax_t length);

@@ -1,13 +1,13 @@
 #include "ProgramSetup.h"
 
 #include "AppInfo.h"
+#include "DesignedFace.h"
 #include "LinkLabel.h"
 #include "Pictures.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QStringList>
 
 void SetUpProgram()
 {
@@ -21,8 +21,7 @@ void SetUpProgram()
 
     QAccessible::installFactory(LinkLabelAccessibleFactory);
 
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    SubstituteDesignedFace();
 }
 
 TDesignedFontScope::TDesignedFontScope() : saved_(QGuiApplication::font())

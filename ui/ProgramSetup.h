@@ -4,9 +4,7 @@
 
 // Makes ready what every window of the program needs, once, after QApplication is made: the
 // pictures compiled into the program, its icon, the desktop entry it belongs to, how its link labels
-// present themselves to screen readers, and the fonts its windows are designed in. Those windows are
-// designed in "MS Sans Serif", which Linux lacks: Qt draws them in Liberation Sans (the same metrics
-// as Arial) or, failing that, DejaVu Sans.
+// present themselves to screen readers, and the face its windows are designed in (DesignedFace.h).
 void SetUpProgram();
 
 // While it lives, the application's default font is the designed font as the windows resolve it.
